@@ -1,0 +1,15 @@
+// Basic types shared by the portable code.
+#pragma once
+
+#ifdef _WIN32
+#include <windows.h>
+// On Windows the UTF-16 code unit is wchar_t, so KxStringW text goes straight
+// into the W functions of the platform.
+typedef wchar_t KXCHAR;
+#define KXT(s) L##s
+#else
+#include <stdint.h>
+// wchar_t is 32 bits on Linux; char16_t is the 16-bit code unit there.
+typedef char16_t KXCHAR;
+#define KXT(s) u##s
+#endif
