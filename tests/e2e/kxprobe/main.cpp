@@ -1,0 +1,119 @@
+// kxprobe: a test's eyes and hands inside the Wine session of the program
+// under test.  It finds a top-level window by its title, prints the window
+// and its controls (ids, classes, texts, visibility), and posts or sends
+// messages to it.  Exit code 0 on success, 1 when the window is not there,
+// 2 on a usage error.
+//
+//   kxprobe wait TITLE SECONDS           until the window exists (prints it)
+//   kxprobe gone TITLE SECONDS           until no window has that title
+//   kxprobe dump TITLE                   the window and all its descendants
+//   kxprobe windows                      every top-level window
+//   kxprobe settext TITLE ID TEXT        WM_SETTEXT to control ID
+//   kxprobe command TITLE ID             posts WM_COMMAND BN_CLICKED of ID
+//   kxprobe post TITLE MSG WPARAM LPARAM posts a message (numbers: C syntax)
+//   kxprobe send TITLE MSG WPARAM LPARAM sends a message, prints the result
+//   kxprobe sysmenu TITLE                state of the system menu's Close item
+//   kxprobe procs                        running processes: pid and file name
+#include <windows.h>
+#include <tlhelp32.h>
+#include <stdlib.h>
+#include <wchar.h>
+#include "probewindows.h"
+
+namespace {
+
+ULONG_PTR Number(const wchar_t* text)
+{
+    return static_cast<ULONG_PTR>(wcstoull(text, nullptr, 0));
+}
+
+HWND WaitFor(const wchar_t* title, double seconds, bool present)
+{
+    DWORD deadline = GetTickCount() + static_cast<DWORD>(seconds * 1000);
+    for (;;) {
+        HWND hwnd = FindTopWindow(title);
+        if ((hwnd != nullptr) == present || static_cast<LONG>(GetTickCount() - deadline) >= 0)
+            return hwnd;
+        Sleep(100);
+    }
+}
+
+int ListProcesses()
+{
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return 1;
+    PROCESSENTRY32W pe = {};
+    pe.dwSize = sizeof(pe);
+    for (BOOL ok = Process32FirstW(hSnap, &pe); ok; ok = Process32NextW(hSnap, &pe))
+        Out(L"pid=%lu exe=%s\n", pe.th32ProcessID, pe.szExeFile);
+    CloseHandle(hSnap);
+    return 0;
+}
+
+int WindowCommand(const wchar_t* cmd, HWND hwnd, int argc, wchar_t** argv)
+{
+    if (!wcscmp(cmd, L"dump")) {
+        DumpTree(hwnd);
+        return 0;
+    }
+    if (!wcscmp(cmd, L"sysmenu")) {
+        UINT state = GetMenuState(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        Out(L"close=%s\n", state == (UINT)-1 ? L"missing" : (state & (MF_DISABLED | MF_GRAYED)) ? L"disabled" : L"enabled");
+        return 0;
+    }
+    if ((!wcscmp(cmd, L"settext") && argc >= 5) || (!wcscmp(cmd, L"command") && argc >= 4)) {
+        int id = static_cast<int>(Number(argv[3]));
+        HWND hCtl = FindChildById(hwnd, id);
+        if (!hCtl)
+            return 1;
+        if (cmd[0] == L's') {
+            DWORD_PTR result = 0;
+            SendMessageTimeoutW(hCtl, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[4]), SMTO_ABORTIFHUNG, 5000, &result);
+        } else {
+            PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(hCtl));
+        }
+        return 0;
+    }
+    if ((!wcscmp(cmd, L"post") || !wcscmp(cmd, L"send")) && argc >= 6) {
+        UINT msg = static_cast<UINT>(Number(argv[3]));
+        WPARAM wParam = static_cast<WPARAM>(Number(argv[4]));
+        LPARAM lParam = static_cast<LPARAM>(Number(argv[5]));
+        if (cmd[0] == L'p')
+            return PostMessageW(hwnd, msg, wParam, lParam) ? 0 : 1;
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(hwnd, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result))
+            return 1;
+        Out(L"result=%Id\n", static_cast<INT_PTR>(result));
+        return 0;
+    }
+    return 2;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    const wchar_t* cmd = argv[1];
+    if (!wcscmp(cmd, L"windows")) {
+        DumpTopWindows();
+        return 0;
+    }
+    if (!wcscmp(cmd, L"procs"))
+        return ListProcesses();
+    if (argc < 3)
+        return 2;
+    if (!wcscmp(cmd, L"wait") || !wcscmp(cmd, L"gone")) {
+        bool present = cmd[0] == L'w';
+        HWND hwnd = WaitFor(argv[2], argc > 3 ? wcstod(argv[3], nullptr) : 10.0, present);
+        if (hwnd)
+            DumpWindow(hwnd);
+        return (hwnd != nullptr) == present ? 0 : 1;
+    }
+    HWND hwnd = FindTopWindow(argv[2]);
+    if (!hwnd)
+        return 1;
+    return WindowCommand(cmd, hwnd, argc, argv);
+}
