@@ -1,0 +1,15 @@
+// Program entry for applications of the layer: runs the one application
+// object's InitInstance.  Kept out of the static library because the C
+// run-time looks for wWinMain only after the program's libraries are scanned.
+#include "kxapp.h"
+
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
+{
+    CWinApp* pApp = AfxGetApp();
+    if (!pApp)
+        return 1;
+    pApp->m_hInstance = hInstance;
+    if (!pApp->InitInstance())
+        return pApp->ExitInstance();
+    return pApp->Run();
+}
