@@ -1,0 +1,36 @@
+// The installation log "installlog.txt" and the message table its failure
+// lines (and the uninstaller shortcut's name) are taken from.
+#pragma once
+
+#include "kxfile.h"
+#include "kxstring.h"
+
+// Language of every looked-up text: 0 Simplified Chinese, 1 Traditional
+// Chinese, 2 English. Nothing in the installer changes it.
+extern int g_nLanguage;
+
+enum {
+  MSG_UNINSTALL = 58,       // name of the uninstaller's Start Menu shortcut
+  MSG_PATH_FAILED = 59,     // a folder could not be created
+  MSG_OPEN_FAILED = 60,     // an output file could not be created
+  MSG_READ_FAILED = 61,     // a chunk's block could not be read
+  MSG_INFLATE_FAILED = 62,  // a chunk failed to inflate, or a length is wrong
+};
+
+// The text of the message for the language; the empty text for an id
+// without a row. Languages other than 0, 1 and 2 give the empty text too.
+const KXCHAR* GetLangText(int nLanguage, int nId);
+
+#define INSTALL_LOG_NAME "installlog.txt"
+
+// Opens (appending) or creates the log in the folder, which ends with "\".
+// A log that cannot be opened stays closed and every write is skipped.
+void OpenInstallLog(KxFileEx& log, const KxStringW& strDir);
+
+// "%04d-%02d-%02d %02d:%02d:%02d:%03d" of the time, 23 characters.
+void FormatLogTime(const SYSTEMTIME& st, char* pszOut, int nSize);
+
+// Timestamp, text and CR LF, written with a single write.
+void WriteLogLine(KxFileEx& log, const char* pszText);
+// The text as it stands, without timestamp or line end.
+void WriteLogRaw(KxFileEx& log, const char* pszText);

@@ -1,0 +1,102 @@
+#include "commands.h"
+#include "packwriter.h"
+#include "textconv.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace kxpack {
+
+namespace {
+
+// One line on standard error, redrawn in place: bytes done, share, rate.
+class ProgressBar {
+public:
+    ProgressBar() : m_start(std::chrono::steady_clock::now()) {}
+
+    void Show(uint64_t nDone, uint64_t nTotal)
+    {
+        double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        double dShare = nTotal ? double(nDone) / double(nTotal) : 1.0;
+        const int kWidth = 30;
+        int nFill = int(dShare * kWidth);
+        std::string bar(size_t(nFill), '#');
+        bar.resize(kWidth, '.');
+        double dMiB = double(nDone) / (1024.0 * 1024.0);
+        fprintf(stderr, "\r[%s] %5.1f%% %8.1f MiB %7.1f MiB/s", bar.c_str(), dShare * 100.0, dMiB,
+                dSeconds > 0 ? dMiB / dSeconds : 0.0);
+        fflush(stderr);
+    }
+
+    ~ProgressBar() { fputc('\n', stderr); }
+
+private:
+    std::chrono::steady_clock::time_point m_start;
+};
+
+bool TakeValue(const Args& args, size_t& i, std::string& value)
+{
+    if (i + 1 >= args.size()) return false;
+    value = args[++i];
+    return true;
+}
+
+}  // namespace
+
+int BuildCommand(const Args& args)
+{
+    BuildOptions opts;
+    std::string stub, title, out, dir, threads;
+    bool bTitle = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--stub") {
+            if (!TakeValue(args, i, stub)) return Error("--stub needs a file", 2);
+        } else if (a == "--title") {
+            if (!TakeValue(args, i, title)) return Error("--title needs a text", 2);
+            bTitle = true;
+        } else if (a == "-o") {
+            if (!TakeValue(args, i, out)) return Error("-o needs a file", 2);
+        } else if (a == "--threads") {
+            if (!TakeValue(args, i, threads)) return Error("--threads needs a number", 2);
+            char* pEnd = nullptr;
+            long n = strtol(threads.c_str(), &pEnd, 10);
+            if (*pEnd || n < 1 || n > 256) return Error("--threads: a number from 1 to 256", 2);
+            opts.nThreads = unsigned(n);
+        } else if (a == "--allow-missing") {
+            opts.bAllowMissingPrograms = true;
+        } else if (!a.empty() && a[0] == '-') {
+            return Error("build: unknown option '" + a + "'", 2);
+        } else if (dir.empty()) {
+            dir = a;
+        } else {
+            return Error("build: one folder only ('" + a + "')", 2);
+        }
+    }
+#ifdef KXPACK_DEFAULT_STUB
+    if (stub.empty()) stub = KXPACK_DEFAULT_STUB;
+#endif
+    if (stub.empty()) return Error("build: --stub STUB.exe is required", 2);
+    if (!bTitle) return Error("build: --title TITLE is required", 2);
+    if (out.empty()) return Error("build: -o OUT.exe is required", 2);
+    if (dir.empty()) return Error("build: the folder to pack is missing", 2);
+
+    opts.pathStub = std::filesystem::u8path(stub);
+    opts.pathOut = std::filesystem::u8path(out);
+    opts.pathDir = std::filesystem::u8path(dir);
+    opts.strTitle = Utf8ToUtf16(title);
+    std::string strError;
+    bool bOk;
+    if (StderrIsTerminal()) {
+        ProgressBar bar;
+        opts.onProgress = [&bar](uint64_t nDone, uint64_t nTotal) { bar.Show(nDone, nTotal); };
+        bOk = BuildPackage(opts, strError);
+    } else {
+        bOk = BuildPackage(opts, strError);
+    }
+    if (!bOk) return Error(strError);
+    return 0;
+}
+
+}  // namespace kxpack

@@ -1,0 +1,91 @@
+// kxpack: builds installer packages from a folder, inspects and installs them.
+#include "commands.h"
+#include "textconv.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace kxpack {
+
+int Error(const std::string& msg, int nStatus)
+{
+    fprintf(stderr, "kxpack: %s\n", msg.c_str());
+    return nStatus;
+}
+
+#ifdef _WIN32
+bool StdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+#else
+bool StdoutIsTerminal() { return isatty(1) != 0; }
+bool StderrIsTerminal() { return isatty(2) != 0; }
+#endif
+
+}  // namespace kxpack
+
+namespace {
+
+const char kUsage[] =
+    "usage: kxpack COMMAND ...\n"
+    "\n"
+    "  build [--stub STUB.exe] --title TITLE -o OUT.exe [--allow-missing] [--threads N] DIR\n"
+    "      Appends the package of every file under DIR to a copy of the stub.\n"
+    "      DIR must hold scrvelmo.exe and Uninstall.exe at its top unless\n"
+    "      --allow-missing is given. TITLE: at most 127 bytes in GBK.\n"
+    "  list PACKAGE.exe\n"
+    "      Prints the title and every entry with its sizes.\n"
+    "  verify PACKAGE.exe\n"
+    "      Inflates every file and checks every length.\n"
+    "  install [--reports] [--no-pacing] PACKAGE.exe DIR\n"
+    "      Installs PACKAGE into DIR with the installer's own job. --reports prints\n"
+    "      one line per report; --no-pacing drops the pause after each chunk\n"
+    "      (for measurements only).\n"
+    "  --help\n"
+    "      Shows this text.\n"
+    "\n"
+    "Exit status: 0 on success, 1 on failure, 2 on wrong usage.\n";
+
+int Dispatch(const kxpack::Args& all)
+{
+    if (all.size() < 2) {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+    const std::string& cmd = all[1];
+    kxpack::Args args(all.begin() + 2, all.end());
+    if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+        fputs(kUsage, stdout);
+        return 0;
+    }
+    if (cmd == "build") return kxpack::BuildCommand(args);
+    if (cmd == "list") return kxpack::ListCommand(args);
+    if (cmd == "verify") return kxpack::VerifyCommand(args);
+    if (cmd == "install") return kxpack::InstallCommand(args);
+    return kxpack::Error("unknown command '" + cmd + "' (kxpack --help lists them)", 2);
+}
+
+}  // namespace
+
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv)
+{
+    // Console output is UTF-8 on every platform.
+    SetConsoleOutputCP(CP_UTF8);
+    kxpack::Args args;
+    for (int i = 0; i < argc; ++i)
+        args.push_back(kxpack::Utf16ToUtf8(std::u16string(argv[i], argv[i] + wcslen(argv[i]))));
+    return Dispatch(args);
+}
+#else
+int main(int argc, char** argv)
+{
+    return Dispatch(kxpack::Args(argv, argv + argc));
+}
+#endif

@@ -1,0 +1,106 @@
+#include "packformat.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace kxpack {
+
+void PutU32(Bytes& out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+}
+
+void PutU16(Bytes& out, uint16_t v)
+{
+    out.push_back(uint8_t(v));
+    out.push_back(uint8_t(v >> 8));
+}
+
+uint32_t GetU32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+uint16_t GetU16(const uint8_t* p)
+{
+    return uint16_t(p[0] | p[1] << 8);
+}
+
+bool CompressBlock(const uint8_t* pData, size_t nLen, Bytes& block, int nLevel)
+{
+    uLongf nBound = compressBound(uLong(nLen));
+    block.resize(4 + nBound);
+    block[0] = uint8_t(nLen);
+    block[1] = uint8_t(nLen >> 8);
+    block[2] = uint8_t(nLen >> 16);
+    block[3] = uint8_t(nLen >> 24);
+    // compress2 with an empty source still yields a valid stream.
+    static const uint8_t kNothing = 0;
+    if (compress2(block.data() + 4, &nBound, nLen ? pData : &kNothing, uLong(nLen), nLevel) != Z_OK)
+        return false;
+    block.resize(4 + nBound);
+    return true;
+}
+
+namespace {
+
+void AppendAscii(std::u16string& s, const std::string& a)
+{
+    for (char c : a) s += char16_t(uint8_t(c));
+}
+
+void AppendLine(std::u16string& s, const std::string& key, const std::u16string& value)
+{
+    AppendAscii(s, key);
+    s += u'=';
+    s += value;
+    s += u"\r\n";
+}
+
+std::u16string Num(int64_t v)
+{
+    std::u16string s;
+    AppendAscii(s, std::to_string(v));
+    return s;
+}
+
+}  // namespace
+
+Bytes ManifestText(const std::vector<ManifestEntry>& entries)
+{
+    std::u16string text;
+    text += u"[FileCount]\r\n";
+    AppendLine(text, "Count", Num(int64_t(entries.size())));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const ManifestEntry& e = entries[i];
+        text += u"\r\n";
+        AppendAscii(text, "[FileInfo" + std::to_string(i) + "]\r\n");
+        AppendLine(text, "index", Num(e.nIndex));
+        AppendLine(text, "filepos", Num(e.nFilePos));
+        AppendLine(text, "filesourcelen", Num(e.nSourceLen));
+        AppendLine(text, "fileziplen", Num(e.nZipLen));
+        AppendLine(text, "relativepath", e.strRelativePath);
+        AppendLine(text, "filename", e.strFileName);
+    }
+    Bytes out = {0xFF, 0xFE};
+    out.reserve(2 + text.size() * 2);
+    for (char16_t c : text) PutU16(out, uint16_t(c));
+    return out;
+}
+
+Bytes Trailer(uint32_t iIniFileLen, uint32_t nZipLen, const std::string& titleBytes,
+              const char* pszMagic)
+{
+    Bytes out;
+    out.reserve(kTrailerSize);
+    PutU32(out, iIniFileLen);
+    PutU32(out, nZipLen);
+    out.insert(out.end(), titleBytes.begin(),
+               titleBytes.begin() + std::min<size_t>(titleBytes.size(), kTitleFieldSize - 1));
+    out.resize(8 + kTitleFieldSize, 0);
+    out.insert(out.end(), pszMagic, pszMagic + 8);
+    return out;
+}
+
+}  // namespace kxpack

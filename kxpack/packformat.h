@@ -1,0 +1,46 @@
+// Byte layout of an installer package, writing side: the pieces the builder
+// appends behind the stub (file records, manifest block, trailer).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kxpack {
+
+constexpr uint32_t kTrailerSize = 144;
+constexpr uint32_t kTitleFieldSize = 128;
+constexpr uint32_t kChunkSize = 32768;
+constexpr int kZlibLevel = 9;
+constexpr char kTrailerMagic[9] = "AABBCCDD";
+
+typedef std::vector<uint8_t> Bytes;
+
+// One manifest section; entry 0 describes the stub itself.
+struct ManifestEntry {
+    int64_t nIndex = 0;
+    int64_t nFilePos = 0;
+    int64_t nSourceLen = 0;
+    int64_t nZipLen = 0;
+    std::u16string strRelativePath;  // "" or "dir\sub\"
+    std::u16string strFileName;
+};
+
+void PutU32(Bytes& out, uint32_t v);
+void PutU16(Bytes& out, uint16_t v);
+uint32_t GetU32(const uint8_t* p);
+uint16_t GetU16(const uint8_t* p);
+
+// A block: the inflated length (4 bytes) followed by one zlib stream of the data.
+// False only when zlib runs out of memory.
+bool CompressBlock(const uint8_t* pData, size_t nLen, Bytes& block, int nLevel = kZlibLevel);
+
+// The manifest text: UTF-16LE with byte-order mark, CR LF after every line.
+Bytes ManifestText(const std::vector<ManifestEntry>& entries);
+
+// The 144-byte trailer. titleBytes must already be at most 127 bytes; longer
+// text is cut so that the field always keeps its NUL.
+Bytes Trailer(uint32_t iIniFileLen, uint32_t nZipLen, const std::string& titleBytes,
+              const char* pszMagic = kTrailerMagic);
+
+}  // namespace kxpack

@@ -1,0 +1,313 @@
+#include "packwriter.h"
+
+#include "gbk.h"
+#include "packformat.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace kxpack {
+
+namespace {
+
+// Offsets are signed 32-bit in the reader, and the progress total too.
+constexpr uint64_t kLimit = uint64_t(1) << 31;
+// Longest relativepath + filename the installer's folder and file calls take.
+constexpr size_t kMaxRelPath = 259;
+// Chunks read and compressed together: enough to keep every core busy while
+// the memory use stays a few MB per thread.
+constexpr size_t kChunksPerThread = 32;
+
+struct SourceFile {
+    fs::path path;
+    std::u16string strRelDir;  // "" or "a\b\"
+    std::u16string strName;
+    uint64_t nSize = 0;
+};
+
+struct Chunk {
+    size_t nFile = 0;
+    uint64_t nOffset = 0;
+    uint32_t nLen = 0;
+    Bytes src;
+    Bytes block;
+};
+
+bool IsSpace(char16_t c)
+{
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x3000 || c == 0xA0;
+}
+
+// A name the manifest can carry unchanged: the INI reader trims values and
+// cuts lines at CR LF, and "\" separates folders.
+bool NameIsFaithful(const std::u16string& s)
+{
+    if (s.empty() || IsSpace(s.front()) || IsSpace(s.back())) return false;
+    for (char16_t c : s)
+        if (c == u'\r' || c == u'\n' || c == u'\\') return false;
+    return true;
+}
+
+bool Fail(std::string& strError, const std::string& msg)
+{
+    strError = msg;
+    return false;
+}
+
+bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::string& strError)
+{
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return Fail(strError, PathToUtf8(dir) + ": not a folder");
+    fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        if (!it->is_regular_file(ec))
+            return Fail(strError, PathToUtf8(it->path()) + ": not a regular file");
+        SourceFile f;
+        f.path = it->path();
+        f.nSize = it->file_size(ec);
+        if (ec) break;
+        fs::path rel = fs::relative(it->path(), dir, ec);
+        if (ec) break;
+        std::vector<std::u16string> parts;
+        for (const fs::path& part : rel) parts.push_back(part.u16string());
+        for (const std::u16string& part : parts)
+            if (!NameIsFaithful(part))
+                return Fail(strError, PathToUtf8(f.path) +
+                            ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
+        f.strName = parts.back();
+        parts.pop_back();
+        for (const std::u16string& part : parts) f.strRelDir += part + u"\\";
+        if (f.strRelDir.size() + f.strName.size() > kMaxRelPath)
+            return Fail(strError, PathToUtf8(f.path) + ": relative path of 260 characters or more");
+        files.push_back(std::move(f));
+    }
+    if (ec) return Fail(strError, PathToUtf8(dir) + ": " + ec.message());
+    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) {
+        return a.strRelDir + a.strName < b.strRelDir + b.strName;
+    });
+    return true;
+}
+
+bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& name)
+{
+    for (const SourceFile& f : files)
+        if (f.strRelDir.empty() && f.strName == name) return true;
+    return false;
+}
+
+bool CompressAll(std::vector<Chunk>& chunks, unsigned nThreads)
+{
+    std::atomic<size_t> next{0};
+    std::atomic<bool> ok{true};
+    auto work = [&] {
+        for (size_t i; (i = next++) < chunks.size();)
+            if (!CompressBlock(chunks[i].src.data(), chunks[i].nLen, chunks[i].block)) ok = false;
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < nThreads; ++t) pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool) t.join();
+    return ok;
+}
+
+// Writes the file records; fills filepos and fileziplen of entries 1..N-1.
+class RecordWriter {
+public:
+    RecordWriter(std::ofstream& out, const std::vector<SourceFile>& files,
+                 std::vector<ManifestEntry>& entries, uint64_t nPos)
+        : m_out(out), m_files(files), m_entries(entries), m_nPos(nPos) {}
+
+    bool Run(unsigned nThreads, const std::function<void(uint64_t, uint64_t)>& onProgress,
+             std::string& strError)
+    {
+        uint64_t nTotal = 0;
+        for (const SourceFile& f : m_files) nTotal += f.nSize;
+        uint64_t nDone = 0;
+        size_t nFile = 0;
+        uint64_t nOffset = 0;
+        std::ifstream in;
+        const size_t nBatch = kChunksPerThread * nThreads;
+        for (;;) {
+            std::vector<Chunk> chunks;
+            while (chunks.size() < nBatch && nFile < m_files.size()) {
+                const SourceFile& f = m_files[nFile];
+                if (nOffset >= f.nSize) {
+                    ++nFile;
+                    nOffset = 0;
+                    in.close();
+                    continue;
+                }
+                if (nOffset == 0) {
+                    in.open(f.path, std::ios::binary);
+                    if (!in) return Fail(strError, PathToUtf8(f.path) + ": cannot open for reading");
+                }
+                Chunk c;
+                c.nFile = nFile;
+                c.nOffset = nOffset;
+                c.nLen = uint32_t(std::min<uint64_t>(kChunkSize, f.nSize - nOffset));
+                c.src.resize(c.nLen);
+                in.read(reinterpret_cast<char*>(c.src.data()), c.nLen);
+                if (size_t(in.gcount()) != c.nLen)
+                    return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
+                nOffset += c.nLen;
+                chunks.push_back(std::move(c));
+            }
+            if (chunks.empty()) break;
+            if (!CompressAll(chunks, nThreads)) return Fail(strError, "zlib: out of memory");
+            for (const Chunk& c : chunks) {
+                if (!StartFilesUpTo(c.nFile, strError)) return false;
+                Bytes head;
+                PutU16(head, uint16_t(c.nLen));
+                PutU16(head, uint16_t(c.block.size()));
+                if (c.block.size() > 0xFFFF)
+                    return Fail(strError, PathToUtf8(m_files[c.nFile].path) + ": block does not fit");
+                if (!Put(head, strError) || !Put(c.block, strError)) return false;
+                m_entries[c.nFile + 1].nZipLen += int64_t(c.block.size());
+                nDone += c.nLen;
+            }
+            if (onProgress) onProgress(nDone, nTotal);
+        }
+        return StartFilesUpTo(m_files.size(), strError);
+    }
+
+    uint64_t Pos() const { return m_nPos; }
+
+    bool Put(const Bytes& b, std::string& strError)
+    {
+        m_out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        m_nPos += b.size();
+        if (!m_out) return Fail(strError, "write failed");
+        if (m_nPos >= kLimit) return Fail(strError, "package reaches 2 GiB");
+        return true;
+    }
+
+private:
+    // Opens the records of every file before nFile (empty files have no
+    // chunk that would do it) and of nFile itself.
+    bool StartFilesUpTo(size_t nFile, std::string& strError)
+    {
+        for (; m_nStarted <= nFile && m_nStarted < m_files.size(); ++m_nStarted) {
+            ManifestEntry& e = m_entries[m_nStarted + 1];
+            e.nFilePos = int64_t(m_nPos);
+            Bytes count;
+            PutU32(count, uint32_t((m_files[m_nStarted].nSize + kChunkSize - 1) / kChunkSize));
+            if (!Put(count, strError)) return false;
+        }
+        return true;
+    }
+
+    std::ofstream& m_out;
+    const std::vector<SourceFile>& m_files;
+    std::vector<ManifestEntry>& m_entries;
+    uint64_t m_nPos;
+    size_t m_nStarted = 0;
+};
+
+bool CopyStub(const fs::path& stub, std::ofstream& out, std::string& strError)
+{
+    std::ifstream in(stub, std::ios::binary);
+    if (!in) return Fail(strError, PathToUtf8(stub) + ": cannot open the stub");
+    std::vector<char> buf(1 << 20);
+    while (in) {
+        in.read(buf.data(), std::streamsize(buf.size()));
+        out.write(buf.data(), in.gcount());
+    }
+    if (!in.eof() || !out) return Fail(strError, PathToUtf8(stub) + ": cannot copy the stub");
+    return true;
+}
+
+bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_t nStubSize,
+                  const std::vector<SourceFile>& files, const fs::path& tmp, std::string& strError)
+{
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return Fail(strError, PathToUtf8(tmp) + ": cannot create");
+    if (!CopyStub(opts.pathStub, out, strError)) return false;
+
+    std::vector<ManifestEntry> entries(files.size() + 1);
+    entries[0].nSourceLen = entries[0].nZipLen = int64_t(nStubSize);
+    entries[0].strFileName = opts.pathOut.filename().u16string();
+    for (size_t i = 0; i < files.size(); ++i) {
+        ManifestEntry& e = entries[i + 1];
+        e.nIndex = int64_t(i + 1);
+        e.nSourceLen = int64_t(files[i].nSize);
+        e.strRelativePath = files[i].strRelDir;
+        e.strFileName = files[i].strName;
+    }
+    unsigned nThreads = opts.nThreads ? opts.nThreads : std::max(1u, std::thread::hardware_concurrency());
+    RecordWriter records(out, files, entries, nStubSize);
+    if (!records.Run(nThreads, opts.onProgress, strError)) return false;
+
+    Bytes text = ManifestText(entries);
+    Bytes block;
+    if (!CompressBlock(text.data(), text.size(), block)) return Fail(strError, "zlib: out of memory");
+    if (!records.Put(block, strError)) return false;
+    if (!records.Put(Trailer(uint32_t(text.size()), uint32_t(block.size()), strTitle), strError))
+        return false;
+    out.close();
+    if (!out) return Fail(strError, PathToUtf8(tmp) + ": write failed");
+    return true;
+}
+
+}  // namespace
+
+std::string PathToUtf8(const fs::path& p)
+{
+    auto s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+bool BuildPackage(const BuildOptions& opts, std::string& strError)
+{
+    std::string strTitle;
+    if (!TitleToGbk(opts.strTitle, strTitle))
+        return Fail(strError, "title: a character has no GBK form");
+    if (strTitle.size() > kTitleFieldSize - 1)
+        return Fail(strError, "title: " + std::to_string(strTitle.size()) +
+                    " GBK bytes, at most 127 fit");
+    if (strTitle.find('\0') != std::string::npos) return Fail(strError, "title: contains NUL");
+
+    std::error_code ec;
+    if (!fs::is_regular_file(opts.pathStub, ec))
+        return Fail(strError, PathToUtf8(opts.pathStub) + ": stub not found");
+    uint64_t nStubSize = fs::file_size(opts.pathStub, ec);
+    if (ec) return Fail(strError, PathToUtf8(opts.pathStub) + ": " + ec.message());
+    if (!NameIsFaithful(opts.pathOut.filename().u16string()))
+        return Fail(strError, PathToUtf8(opts.pathOut) + ": output name cannot be stored");
+
+    std::vector<SourceFile> files;
+    if (!CollectFiles(opts.pathDir, files, strError)) return false;
+    if (!opts.bAllowMissingPrograms)
+        for (const char16_t* name : {u"scrvelmo.exe", u"Uninstall.exe"})
+            if (!HasTopLevel(files, name))
+                return Fail(strError, PathToUtf8(opts.pathDir) + ": no " +
+                            PathToUtf8(fs::path(std::u16string(name))) +
+                            " at the top (--allow-missing to build anyway)");
+    uint64_t nTotal = nStubSize;
+    for (const SourceFile& f : files) nTotal += f.nSize;
+    if (nTotal >= kLimit)
+        return Fail(strError, PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB");
+
+    fs::path tmp = opts.pathOut;
+    tmp += ".kxpack-tmp";
+    if (!WritePackage(opts, strTitle, nStubSize, files, tmp, strError)) {
+        fs::remove(tmp, ec);
+        return false;
+    }
+    fs::rename(tmp, opts.pathOut, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return Fail(strError, PathToUtf8(opts.pathOut) + ": cannot replace: " + ec.message());
+    }
+    return true;
+}
+
+}  // namespace kxpack
