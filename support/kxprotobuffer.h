@@ -43,6 +43,9 @@ class KxProtoBuffer {
   int GetSize() const { return m_nSize; }
   bool IsReading() const { return m_bReading; }
 
+  // Throws the error of the current direction.
+  [[noreturn]] void Fail() const;
+
   // Public as the fields the report sink fills directly.
   BYTE* m_pData = nullptr;
   int m_nPosition = 0;

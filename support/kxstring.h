@@ -65,6 +65,8 @@ class KxStringW : public KxStringBase<KXCHAR> {
   KxStringW() {}
   KxStringW(const KxStringW& src) : KxStringBase<KXCHAR>(src) {}
   KxStringW(const KXCHAR* text);
+  // The first n units of text (n <= 0: empty).
+  KxStringW(const KXCHAR* text, int n);
   // Text in the ANSI code page. Null, or a pointer value below 0x10000, gives
   // the empty string.
   KxStringW(const char* text);
@@ -125,3 +127,6 @@ int FromUtf8(const char* utf8, KXCHAR* out, int capacity);
 // Portable forms of wcslen/wcscmp for KXCHAR text (wchar_t is 32 bits on Linux).
 int KxStrLen(const KXCHAR* text);
 int KxStrCmp(const KXCHAR* a, const KXCHAR* b);
+// White space as the runtime library's iswspace sees it (at least U+0009 to
+// U+000D and U+0020).
+bool KxIsSpace(KXCHAR c);
