@@ -1,0 +1,4 @@
+// The installer program: its one application object.
+#include "setupapp.h"
+
+CTarnuVelmoInApp theApp;

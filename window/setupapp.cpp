@@ -1,0 +1,46 @@
+#include "setupapp.h"
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <ole2.h>
+#include "producttitle.h"
+#include "registration.h"
+#include "setupdlg.h"
+
+namespace {
+
+// The name that the shortcuts and the uninstall entry carry, from the title
+// field of the package behind this program.
+void LoadProductName()
+{
+    KXCHAR szPath[2048] = {0};
+    GetModuleFileNameW(nullptr, szPath, 2048);
+    char field[TITLE_FIELD_SIZE + 1];
+    ReadTitleField(szPath, field);
+    ProductNameFromTitle(field, g_szProductName, sizeof(g_szProductName));
+}
+
+} // namespace
+
+BOOL CTarnuVelmoInApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    CWinApp::InitInstance();
+    // The folder chooser is a shell dialog: it wants OLE on the window's thread.
+    OleInitialize(nullptr);
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR gdiplusToken = 0;
+    Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+
+    LoadProductName();
+
+    {
+        CTarnuVelmoInDlg dlg;
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+        m_pMainWnd = nullptr;
+        Gdiplus::GdiplusShutdown(gdiplusToken);
+    }
+    OleUninitialize();
+    return FALSE;
+}

@@ -1,0 +1,135 @@
+// The dialog's construction, data exchange and set-up.
+#include "setupdlg.h"
+#include "drawhelpers.h"
+#include "installfolder.h"
+#include "kxsystem.h"
+#include "resource.h"
+
+CTarnuVelmoInDlg::CTarnuVelmoInDlg()
+    : CDialogEx(IDD_KXSETUP_DIALOG),
+      m_hIcon(LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_ullAllsrclen(0),
+      m_ullCalcsrclen(0),
+      m_bTracking(FALSE),
+      m_nSlide(0),
+      m_bCanClose(FALSE),
+      m_bInstalling(FALSE)
+{
+    m_progress.m_nPos = 0;
+}
+
+CTarnuVelmoInDlg::~CTarnuVelmoInDlg()
+{
+    // Reports that arrived after the final one are never applied; their
+    // blocks are still ours to free.
+    KxAutoLocker lock(&m_listMsgInfo);
+    while (!m_listMsgInfo.IsEmpty())
+        FreeMsgInfo(m_listMsgInfo.RemoveHead());
+}
+
+void CTarnuVelmoInDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialogEx::DoDataExchange(pDX);
+    DDX_Control(pDX, IDOK, m_btnInstall);
+    DDX_Control(pDX, IDC_BTN_BROWSE, m_btnBrowse);
+    DDX_Control(pDX, IDC_EDIT_DIR, m_editDir);
+    DDX_Control(pDX, IDC_LBL_DIR, m_lblDir);
+    DDX_Control(pDX, IDC_LBL_DISK, m_lblDisk);
+    DDX_Control(pDX, IDC_PROGRESS, m_progress);
+    DDX_Control(pDX, IDCANCEL, m_btnRun);
+}
+
+BOOL CTarnuVelmoInDlg::OnInitDialog()
+{
+    CDialogEx::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+    SetWindowText(L"安装程序");
+
+    for (int i = 0; i < 3; ++i) {
+        HANDLE hSlide = LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_SLIDE1 + i), IMAGE_BITMAP, 0, 0,
+                                   LR_CREATEDIBSECTION);
+        if (hSlide)
+            m_imgSlides[i].Attach(static_cast<HBITMAP>(hSlide));
+    }
+    m_bmpTitle[0].LoadBitmap(IDB_TITLE_CLOSE);
+    m_bmpTitle[1].LoadBitmap(IDB_TITLE_MINIMIZE);
+
+    // Placed on WM_SIZE, from the close strip's size.
+    const UINT frames[2] = {4, 3}, ids[2] = {ID_TITLE_CLOSE, ID_TITLE_MINIMIZE}, masks[2] = {9, 1};
+    for (int i = 0; i < 2; ++i) {
+        m_btnTitle[i].m_hOwner = m_hWnd;
+        SetRectEmpty(&m_btnTitle[i].m_rect);
+        m_btnTitle[i].m_pBitmap = &m_bmpTitle[i];
+        m_btnTitle[i].m_nFrames = frames[i];
+        m_btnTitle[i].m_nCmdId = ids[i];
+        m_btnTitle[i].m_nTransMask = masks[i];
+    }
+
+    InitLabels();
+    ShowDefaultFolder();
+    InitButtons();
+    InitFolderBox();
+
+    m_ullAllsrclen = 0;
+    m_ullCalcsrclen = 0;
+    m_progress.ShowWindow(SW_HIDE);
+
+    RECT rc;
+    GetWindowRect(&rc);
+    CenterWindow();
+    SetWindowPos(nullptr, 0, 0, rc.right - rc.left + 8, rc.bottom - rc.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    SetTimer(TIMER_SLIDES, 2000);
+    return TRUE;
+}
+
+void CTarnuVelmoInDlg::InitLabels()
+{
+    const COLORREF crLabelBack = RGB(241, 241, 241);
+    m_lblDir.SetBackFill(crLabelBack, 0, FALSE);
+    m_lblDisk.SetBackFill(crLabelBack, 0, FALSE);
+    m_lblDir.SetLabelText(L"安装路径");
+}
+
+void CTarnuVelmoInDlg::ShowDefaultFolder()
+{
+    wchar_t szWindows[MAX_PATH] = {0};
+    GetWindowsDirectoryW(szWindows, MAX_PATH);
+    wchar_t szDir[MAX_PATH];
+    DefaultInstallDir(szWindows, static_cast<int>(g_nOsMajor), static_cast<int>(g_nOsMinor), szDir);
+    m_editDir.SetWindowText(szDir);
+    // The default folder lies on the Windows drive.
+    ShowDiskSpace(szWindows);
+}
+
+void CTarnuVelmoInDlg::InitButtons()
+{
+    // The install and the run button look alike: the run button takes the
+    // install button's place when the installation has succeeded.
+    CButtonEx* actions[2] = {&m_btnInstall, &m_btnRun};
+    const wchar_t* captions[2] = {L"立 即 安 装", L"立 即 运 行"};
+    for (int i = 0; i < 2; ++i) {
+        actions[i]->SetWindowText(captions[i]);
+        actions[i]->SetTextFont(100, 4);
+        actions[i]->SetRoundCorners(2, 2);
+        actions[i]->SetBackColor(RGB(19, 121, 184));
+        actions[i]->SetCaptionColor(RGB(255, 255, 255));
+    }
+    m_btnRun.ShowWindow(SW_HIDE);
+
+    m_btnBrowse.SetWindowText(L"安装目录选择");
+    m_btnBrowse.SetTextFont(100, 0);
+    m_btnBrowse.SetBackColor(RGB(244, 249, 255));
+    m_btnBrowse.SetCaptionColor(RGB(0, 0, 0));
+    m_btnBrowse.SetBorder(TRUE, RGB(176, 196, 223), 1);
+}
+
+void CTarnuVelmoInDlg::InitFolderBox()
+{
+    LOGFONTW lf;
+    GetMessageLogFont(&lf);
+    m_editDir.SetFontHeight(lf.lfHeight - 2);
+    m_editDir.SetFlatColors(RGB(255, 255, 255), RGB(176, 196, 223));
+    m_editDir.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(5, 5));
+}

@@ -1,0 +1,96 @@
+// CTarnuVelmoInDlg: the installer's only window, a caption-less skinned
+// dialog.  It owns the installation job and receives its reports.
+//
+// States: Ready (after set-up), Installing (after the install command, until
+// the job's final report), Finished (report 0) and Failed (any other final
+// report).  While Installing the dialog offers no way out, because the job
+// reports into it and lives in it.
+#pragma once
+#include "buttonex.h"
+#include "duibutton.h"
+#include "editflat.h"
+#include "installation.h"
+#include "kxlock.h"
+#include "kxprogress.h"
+#include "kxwinclass.h"
+#include "label.h"
+#include "msginfo.h"
+
+// Posted by the dialog to itself for a click on a title button: wParam the
+// button's command id, lParam a screen point below its bottom-right corner.
+#define WM_TITLEBUTTON (WM_USER + 2005)
+enum {
+    ID_TITLE_CLOSE = 3501,
+    ID_TITLE_MINIMIZE = 3502,
+    TIMER_REPORTS = 1000,  // 60 ms, from the install command to the final report
+    TIMER_SLIDES = 1101,   // 2000 ms, the whole life of the window
+};
+
+class CTarnuVelmoInDlg : public CDialogEx, public IInstallSink {
+public:
+    CTarnuVelmoInDlg();
+    ~CTarnuVelmoInDlg() override;
+
+    // On the job's worker thread: queues a copy of the report.
+    int OnInstallMsg(int nCode, const void* pData) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;  // the install command
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnPaint() override;
+    HCURSOR OnQueryDragIcon() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnLButtonDown(UINT nFlags, POINT point) override;
+    void OnMouseMove(UINT nFlags, POINT point) override;
+    void OnMouseLeave() override;
+    void OnLButtonUp(UINT nFlags, POINT point) override;
+    BOOL OnEraseBkgnd(HDC hDC) override;
+    void OnDestroy() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    LRESULT OnTitleButton(WPARAM wParam, LPARAM lParam);
+
+    void OnRun();
+    void OnBrowse();
+    void ShowDiskSpace(const wchar_t* pszPath);
+
+private:
+    void InitLabels();
+    void ShowDefaultFolder();
+    void InitButtons();
+    void InitFolderBox();
+    KxStringW FolderText() const;
+    void DrainReports();
+    void ApplyProgress(const KxReport& report);
+    void ApplyFinalReport(const KxReport& report);
+    void SetStripPos(int nPos);
+    void SetCloseAllowed(BOOL bAllowed);
+    void DrawTitleBand(CDC& dc, const RECT& rcClient);
+
+    HICON m_hIcon;
+    Installation m_installation;
+    KxLckList<tagMSGINFO*, tagMSGINFO*> m_listMsgInfo;
+    KxProgress m_progress;
+    ULONGLONG m_ullAllsrclen;
+    ULONGLONG m_ullCalcsrclen;
+    BOOL m_bTracking;
+    CBitmap m_bmpTitle[2];
+    CDUIButton m_btnTitle[2];
+    CImage m_imgSlides[3];
+    int m_nSlide;
+    CButtonEx m_btnInstall;
+    CButtonEx m_btnBrowse;
+    CLabel m_lblDir;
+    CLabel m_lblDisk;
+    CEditFlat m_editDir;
+    CButtonEx m_btnRun;
+    BOOL m_bCanClose;
+    // From the install command until the job's final report: every command
+    // that would end the dialog is ignored then.
+    BOOL m_bInstalling;
+};

@@ -1,0 +1,208 @@
+// The dialog's side of an installation: the install command, the report
+// queue between the job's thread and the window's, and the commands that run
+// the product and choose the folder.
+#include <shlobj.h>
+#include <stdio.h>
+#include <string.h>
+#include <wchar.h>
+#include "diskspace.h"
+#include "installfolder.h"
+#include "kxsystem.h"
+#include "progresssums.h"
+#include "resource.h"
+#include "setupdlg.h"
+
+namespace {
+
+const wchar_t kInstallCaption[] = L"立 即 安 装";
+const wchar_t kProductProgram[] = L"scrvelmo.exe";
+
+bool IsProductRunning()
+{
+    KxProcessList list;
+    GetProcessList(list);
+    for (KxProcessList::Node* p = list.GetHeadNode(); p; p = p->pNext)
+        if (wcscmp(p->data.szExeFile, kProductProgram) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CTarnuVelmoInDlg::OnOK()
+{
+    if (m_bInstalling)
+        return;
+    wchar_t szCaption[257] = {0};
+    m_btnInstall.GetWindowText(szCaption, 257);
+    if (wcscmp(szCaption, kInstallCaption) != 0) {
+        CDialog::OnOK();
+        return;
+    }
+    if (IsProductRunning()) {
+        MessageBoxW(m_hWnd, L"scrvelmo.exe正在运行,请先退出", L"提示", MB_OK);
+        return;
+    }
+    SetTimer(TIMER_REPORTS, 60);
+
+    KxStringA strDirAnsi(FolderText().GetString());
+    m_installation.SetInstallDir(strDirAnsi.GetString());
+    m_installation.m_pSink = this;
+    m_bInstalling = TRUE;
+    // Without its thread the job would never send the final report that
+    // ends the Installing state: fail the run instead.
+    if (!m_installation.StartThread())
+        OnInstallMsg(INSTALL_EXCEPTION, nullptr);
+
+    m_btnInstall.EnableWindow(FALSE);
+    m_btnInstall.SetWindowText(L"正在安装...");
+    m_btnInstall.EnableWindow(FALSE);
+    SetCloseAllowed(FALSE);
+    m_editDir.EnableWindow(FALSE);
+    m_btnBrowse.EnableWindow(FALSE);
+}
+
+KxStringW CTarnuVelmoInDlg::FolderText() const
+{
+    int nLen = m_editDir.GetWindowTextLength();
+    KxStringW strDir;
+    m_editDir.GetWindowText(strDir.GetBufferSetLength(nLen), nLen + 1);
+    return strDir;
+}
+
+int CTarnuVelmoInDlg::OnInstallMsg(int nCode, const void* pData)
+{
+    tagMSGINFO* pInfo = nullptr;
+    if (nCode == INSTALL_PROGRESS) {
+        const tagPROGRESSINFO* pProgress = static_cast<const tagPROGRESSINFO*>(pData);
+        pInfo = PackReport(nCode, *pProgress->pnTotal, *pProgress->pnAmount, pProgress->pszFileName);
+    } else {
+        pInfo = PackReport(nCode, 0, 0, static_cast<const KXCHAR*>(pData));
+    }
+    KxAutoLocker lock(&m_listMsgInfo);
+    m_listMsgInfo.AddTail(pInfo);
+    return 0;
+}
+
+void CTarnuVelmoInDlg::DrainReports()
+{
+    KxList<tagMSGINFO*, tagMSGINFO*> listReports;
+    KxAutoLocker lock(&m_listMsgInfo);
+    listReports.AddTail(m_listMsgInfo);
+    m_listMsgInfo.RemoveAll();
+    lock.Unlock();
+
+    printf("listMsgInfo=%d\r\n", listReports.GetCount());
+    fflush(stdout);
+    while (!listReports.IsEmpty()) {
+        tagMSGINFO* pInfo = listReports.RemoveHead();
+        KxReport report;
+        if (UnpackReport(pInfo, report)) {
+            if (report.nCode == INSTALL_PROGRESS)
+                ApplyProgress(report);
+            else
+                ApplyFinalReport(report);
+        }
+        FreeMsgInfo(pInfo);
+    }
+}
+
+void CTarnuVelmoInDlg::ApplyProgress(const KxReport& report)
+{
+    if (AddProgress(m_ullAllsrclen, m_ullCalcsrclen, report.nTotal, report.nAmount)) {
+        m_progress.ShowWindow(SW_SHOW);
+        SetStripPos(0);
+    }
+    int nPercent = ProgressPercent(m_ullAllsrclen, m_ullCalcsrclen);
+    if (nPercent >= 0)
+        SetStripPos(nPercent);
+}
+
+void CTarnuVelmoInDlg::SetStripPos(int nPos)
+{
+    if (m_progress.m_nPos == nPos)
+        return;
+    m_progress.m_nPos = nPos;
+    m_progress.Invalidate(FALSE);
+}
+
+void CTarnuVelmoInDlg::ApplyFinalReport(const KxReport& report)
+{
+    TraceW(L"setup errcode=%d %s\r\n", report.nCode, report.strText.GetString());
+    KillTimer(TIMER_REPORTS);
+    if (report.nCode == INSTALL_COMPLETED) {
+        SetStripPos(100);
+        m_progress.ShowWindow(SW_HIDE);
+        printf("m_ullAllsrclen=%llu m_ullCalcsrclen=%llu\r\n", m_ullAllsrclen, m_ullCalcsrclen);
+        fflush(stdout);
+        m_btnInstall.SetWindowText(L"安 装 完 成");
+        m_btnInstall.EnableWindow(TRUE);
+        m_btnInstall.ShowWindow(SW_HIDE);
+        RECT rc;
+        m_btnInstall.GetWindowRect(&rc);
+        ScreenToClient(&rc);
+        m_btnRun.MoveWindow(rc, FALSE);
+        m_btnRun.ShowWindow(SW_SHOW);
+    } else {
+        m_progress.ShowWindow(SW_HIDE);
+        m_btnInstall.SetWindowText(L"安 装 失 败");
+        m_btnInstall.EnableWindow(TRUE);
+    }
+    m_bInstalling = FALSE;
+    SetCloseAllowed(TRUE);
+}
+
+void CTarnuVelmoInDlg::SetCloseAllowed(BOOL bAllowed)
+{
+    EnableMenuItem(GetSystemMenu(FALSE), SC_CLOSE, MF_BYCOMMAND | (bAllowed ? MF_ENABLED : MF_DISABLED));
+    m_bCanClose = bAllowed;
+    m_btnTitle[0].m_bDisabled = !bAllowed;
+    InvalidateRect(&m_btnTitle[0].m_rect, TRUE);
+}
+
+void CTarnuVelmoInDlg::OnRun()
+{
+    // Escape, or a close that got this far, must not end the dialog while the
+    // job still reports into it.
+    if (m_bInstalling)
+        return;
+    // The job got the folder through the ANSI code page: start the program
+    // from the folder it really wrote to.
+    KxStringW strPath(KxStringA(FolderText().GetString()).GetString());
+    if (strPath.IsEmpty() || strPath.GetAt(strPath.GetLength() - 1) != L'\\')
+        strPath += L'\\';
+    strPath += kProductProgram;
+    ShellExecuteW(nullptr, L"open", strPath.GetString(), L"", L"", SW_SHOW);
+    CDialog::OnOK();
+}
+
+void CTarnuVelmoInDlg::OnBrowse()
+{
+    wchar_t szBuffer[1024] = {0};
+    m_editDir.GetWindowText(szBuffer, 1024);
+    BROWSEINFOW bi = {};
+    bi.hwndOwner = m_hWnd;
+    bi.lpszTitle = L"选择安装目录";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    bi.lParam = reinterpret_cast<LPARAM>(szBuffer);
+    LPITEMIDLIST pidl = SHBrowseForFolderW(&bi);
+    if (!pidl)
+        return;
+    BOOL bPath = SHGetPathFromIDListW(pidl, szBuffer);
+    CoTaskMemFree(pidl);
+    wchar_t szDir[MAX_PATH] = {0};
+    // An over-long choice is refused: the folder box keeps its text.
+    if (!bPath || !ComposeChosenFolder(szBuffer, szDir))
+        return;
+    m_editDir.SetWindowText(szDir);
+    ShowDiskSpace(szDir);
+}
+
+void CTarnuVelmoInDlg::ShowDiskSpace(const wchar_t* pszPath)
+{
+    ULONGLONG ullTotal = 0, ullFree = 0;
+    QueryDiskSpace(pszPath, &ullTotal, &ullFree);
+    wchar_t szText[128];
+    FormatDiskSpace(ullTotal, ullFree, szText);
+    m_lblDisk.SetLabelText(szText);
+}
