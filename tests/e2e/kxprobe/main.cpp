@@ -13,12 +13,15 @@
 //   kxprobe post TITLE MSG WPARAM LPARAM posts a message (numbers: C syntax)
 //   kxprobe send TITLE MSG WPARAM LPARAM sends a message, prints the result
 //   kxprobe sysmenu TITLE                state of the system menu's Close item
+//   kxprobe watch TITLE SECONDS [STRIPID] every change of the controls, and the
+//                                        strip's filled width, until it is gone
 //   kxprobe procs                        running processes: pid and file name
 #include <windows.h>
 #include <tlhelp32.h>
 #include <stdlib.h>
 #include <wchar.h>
 #include "probewindows.h"
+#include "watch.h"
 
 namespace {
 
@@ -112,6 +115,9 @@ int wmain(int argc, wchar_t** argv)
             DumpWindow(hwnd);
         return (hwnd != nullptr) == present ? 0 : 1;
     }
+    if (!wcscmp(cmd, L"watch"))
+        return WatchWindow(argv[2], argc > 3 ? wcstod(argv[3], nullptr) : 10.0,
+                           argc > 4 ? static_cast<int>(Number(argv[4])) : 1004);
     HWND hwnd = FindTopWindow(argv[2]);
     if (!hwnd)
         return 1;

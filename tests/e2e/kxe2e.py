@@ -1,0 +1,222 @@
+"""The installer as a user meets it, under Wine on an X display: start it,
+read its windows through kxprobe, click with xdotool, take screenshots with
+import, and look at what it left on disk, in the registry and in shortcuts.
+
+Every process started here is remembered and, if still running at the end,
+ended by its own pid.  DISPLAY must name an X server (scripts/with-xvfb)."""
+
+import os
+import re
+import shutil
+import subprocess
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DIALOG = "安装程序"
+SCRVELMO = "scrvelmo - 已安装"
+UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+COMMON_PROGRAMS = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"
+COMMON_DESKTOP = r"C:\users\Public\Desktop"
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Session:
+    """One Wine prefix (the build tree's own) and the processes started in it."""
+
+    def __init__(self, builddir):
+        self.builddir = os.path.abspath(builddir)
+        self.prefix = os.path.join(self.builddir, "wine")
+        self.runner = [os.path.join(REPO, "scripts", "wine-run"), self.prefix]
+        self.probe_exe = os.path.join(self.builddir, "tests", "e2e", "kxprobe.exe")
+        self.started = []
+
+    # -- processes -------------------------------------------------------
+    def start(self, exe, *args, stdout=None):
+        proc = subprocess.Popen(self.runner + [exe] + list(args), stdout=stdout or subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        self.started.append(proc)
+        return proc
+
+    def run(self, exe, *args, timeout=120):
+        return subprocess.run(self.runner + [exe] + list(args), capture_output=True, timeout=timeout)
+
+    def end_started(self):
+        for proc in self.started:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait(timeout=10)
+
+    # -- the probe -------------------------------------------------------
+    def probe(self, *args, timeout=60):
+        r = self.run(self.probe_exe, *args, timeout=timeout)
+        return r.returncode, r.stdout.decode("utf-8", "replace")
+
+    def dump(self, title=DIALOG):
+        """The window and its controls: {id: fields}, the window itself under 'window'."""
+        rc, out = self.probe("dump", title)
+        if rc != 0:
+            return None
+        found = {}
+        for i, line in enumerate(out.splitlines()):
+            w = parse_window_line(line)
+            if w:
+                found["window" if i == 0 else w["id"]] = w
+        return found
+
+    def wait_window(self, title=DIALOG, seconds=30):
+        rc, out = self.probe("wait", title, str(seconds), timeout=seconds + 30)
+        check(rc == 0, "no window %r after %s s" % (title, seconds))
+        return parse_window_line(out.splitlines()[0])
+
+    def window_gone(self, title=DIALOG, seconds=10):
+        rc, _ = self.probe("gone", title, str(seconds), timeout=seconds + 30)
+        return rc == 0
+
+    def wait_until(self, what, predicate, seconds=30, interval=0.2):
+        deadline = time.time() + seconds
+        while True:
+            state = self.dump()
+            if state and predicate(state):
+                return state
+            if time.time() > deadline:
+                raise Failure("timed out waiting for %s; last state: %s" % (what, describe(state)))
+            time.sleep(interval)
+
+    def post(self, title, msg, wparam=0, lparam=0):
+        return self.probe("post", title, hex(msg), hex(wparam), hex(lparam))[0]
+
+    def command(self, title, control_id):
+        return self.probe("command", title, str(control_id))[0]
+
+    def set_text(self, control_id, text, title=DIALOG):
+        rc, _ = self.probe("settext", title, str(control_id), text)
+        check(rc == 0, "could not set the text of control %d" % control_id)
+
+    def processes(self):
+        _, out = self.probe("procs")
+        return [m.group(1) for m in re.finditer(r"exe=(.*)", out)]
+
+    # -- what an installation leaves -------------------------------------
+    def unix_path(self, windows_path):
+        """The Linux path of a C: path of the prefix."""
+        check(windows_path[:3].upper() == "C:\\", "not on drive C: %s" % windows_path)
+        return os.path.join(self.prefix, "drive_c", *windows_path[3:].split("\\"))
+
+    def reg_values(self, key):
+        """Values of a registry key as {name: data}; None when the key is missing."""
+        r = self.run("reg", "query", key)
+        if r.returncode != 0:
+            return None
+        text = decode_console(r.stdout)
+        values = {}
+        for line in text.splitlines():
+            m = re.match(r"\s+(\S.*?)\s+REG_\w+\s+(.*)$", line)
+            if m:
+                values[m.group(1)] = m.group(2).rstrip("\r")
+        return values
+
+    def pack(self, title, folder, out, *extra):
+        """An installer of folder with the tree's kxpack and its default stub."""
+        kxpack = os.path.join(self.builddir, "kxpack", "kxpack.exe")
+        r = self.run(kxpack, "build", "--title", title, "-o", to_windows(out), *extra, to_windows(folder),
+                     timeout=300)
+        check(r.returncode == 0, "kxpack failed: %s" % (r.stdout + r.stderr).decode("utf-8", "replace"))
+        return out
+
+
+def decode_console(data):
+    for encoding in ("utf-8", "gbk"):
+        try:
+            return data.decode(encoding)
+        except UnicodeDecodeError:
+            pass
+    return data.decode("utf-8", "replace")
+
+
+def to_windows(path):
+    """A Linux path as Wine's Z: drive sees it."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def parse_window_line(line):
+    m = re.match(r"hwnd=(\S+) pid=(\d+) id=(-?\d+) class=(\S*) visible=(\d) enabled=(\d) iconic=(\d) "
+                 r"rect=(-?\d+),(-?\d+),(-?\d+),(-?\d+) text=(.*)$", line)
+    if not m:
+        return None
+    return {"hwnd": m.group(1), "pid": int(m.group(2)), "id": int(m.group(3)), "class": m.group(4),
+            "visible": m.group(5) == "1", "enabled": m.group(6) == "1", "iconic": m.group(7) == "1",
+            "rect": tuple(int(m.group(i)) for i in range(8, 12)), "text": m.group(12)}
+
+
+def describe(state):
+    if not state:
+        return "no window"
+    return "; ".join("%s:%s%s %r" % (k, "v" if w["visible"] else "h", "e" if w["enabled"] else "d", w["text"])
+                     for k, w in state.items())
+
+
+def centre(rect):
+    return ((rect[0] + rect[2]) // 2, (rect[1] + rect[3]) // 2)
+
+
+# -- mouse and screen ------------------------------------------------------
+def xdo(*args):
+    subprocess.run(["xdotool"] + [str(a) for a in args], check=True, timeout=20)
+
+
+def click(x, y):
+    xdo("mousemove", x, y, "click", 1)
+
+
+def screenshot(path):
+    subprocess.run(["import", "-window", "root", path], check=True, timeout=30)
+    return Picture(path)
+
+
+class Picture:
+    """A screenshot's pixels, read through ImageMagick as PPM."""
+
+    def __init__(self, path):
+        data = subprocess.run(["convert", path, "ppm:-"], capture_output=True, check=True, timeout=30).stdout
+        m = re.match(rb"P6\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
+        self.width, self.height = int(m.group(1)), int(m.group(2))
+        self.pixels = data[m.end():]
+        self.path = path
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+
+# -- packages --------------------------------------------------------------
+def sample_dir(builddir):
+    return os.path.join(builddir, "examples", "sample")
+
+
+def product_copy(builddir, dest, big_bytes=0):
+    """A copy of the sample product, with an extra incompressible file of big_bytes."""
+    if os.path.exists(dest):
+        shutil.rmtree(dest)
+    shutil.copytree(sample_dir(builddir), dest)
+    if big_bytes:
+        with open(os.path.join(dest, "media", "extra.bin"), "wb") as f:
+            f.write(os.urandom(big_bytes))
+    return dest
+
+
+def lnk_info(path):
+    """Local path and working directory of a shortcut, as lnkinfo reads them."""
+    out = subprocess.run(["lnkinfo", path], capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
+    fields = {}
+    for key in ("Local path", "Working directory"):
+        m = re.search(r"^\s*%s\s*:\s*(.*)$" % key, out, re.M)
+        fields[key] = m.group(1).strip() if m else None
+    return fields
