@@ -24,7 +24,7 @@ bool IsSafeName(const KXCHAR* p, int n)
   bool bOnlyDots = true;
   for (int i = 0; i < n; ++i) {
     KXCHAR c = p[i];
-    if (c == KXT('/') || c == KXT(':') || c == KXT('\\') || c == 0) return false;
+    if (c == KXT('/') || c == KXT(':') || c == 0) return false;
     if (c != KXT('.') && c != KXT(' ')) bOnlyDots = false;
   }
   // Windows drops trailing dots and spaces, so ". ." or "... " would name
@@ -53,16 +53,19 @@ void LogLine(KxFileEx& log, const KxStringW& strLine)
 
 bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName)
 {
-  const KXCHAR* p = strRelativePath;
-  int nLen = strRelativePath.GetLength();
+  // Checked as joined, since the job joins them: every "\"-separated name of
+  // relativepath + filename must be a plain name.
+  KxStringW strJoined = strRelativePath;
+  strJoined += strFileName;
+  const KXCHAR* p = strJoined;
+  int nLen = strJoined.GetLength();
   int nStart = 0;
-  for (int i = 0; i < nLen; ++i) {
-    if (p[i] != KXT('\\')) continue;
+  for (int i = 0; i <= nLen; ++i) {
+    if (i < nLen && p[i] != KXT('\\')) continue;
     if (!IsSafeName(p + nStart, i - nStart)) return false;
     nStart = i + 1;
   }
-  if (nStart != nLen) return false;  // the last folder name lacks its "\"
-  return IsSafeName(strFileName, strFileName.GetLength());
+  return true;
 }
 
 Extraction::Extraction(Installation& job, _THREADPARAM* pParam) : m_job(job), m_pParam(pParam)

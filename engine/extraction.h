@@ -52,7 +52,7 @@ class Extraction {
   std::vector<unsigned char> m_out;
 };
 
-// Whether relativepath and filename stay inside the installation folder:
-// relativepath empty or names each followed by "\", filename one name; no
-// name empty, "." or "..", none with "/" or ":" (drives, streams).
+// Whether relativepath + filename stays inside the installation folder: every
+// "\"-separated name in it non-empty (so no leading "\"), not made of dots and
+// spaces only (".", ".."), and without "/" or ":" (drives, streams).
 bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName);

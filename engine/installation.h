@@ -42,7 +42,7 @@ class IInstallSink {
   ~IInstallSink() {}
 };
 
-class Installation : public KxThreads {
+class Installation final : public KxThreads {
  public:
   Installation();
   ~Installation();

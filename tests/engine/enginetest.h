@@ -1,0 +1,96 @@
+// Test helpers shared by the engine and kxpack tests: packages built in
+// process from a description, damaged on purpose, and installed through the
+// real job on its worker thread.
+#pragma once
+
+#include "installation.h"
+#include "kxstring.h"
+#include "packformat.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kxtest {
+
+namespace fs = std::filesystem;
+typedef std::vector<uint8_t> Bytes;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const fs::path& Path() const { return m_path; }
+  fs::path operator/(const std::string& name) const { return m_path / fs::u8path(name); }
+
+ private:
+  fs::path m_path;
+};
+
+Bytes ReadBytes(const fs::path& p);
+void WriteBytes(const fs::path& p, const Bytes& b);
+Bytes Pattern(size_t n, uint32_t seed);  // compressible but not trivial
+std::u16string U16(const KXCHAR* p);
+std::u16string U16(const std::string& utf8);
+// Text in the ANSI code page (GBK here and in the Wine prefix), as the log holds it.
+std::string Ansi(const std::u16string& s);
+
+// A path as the engine takes it: "\"-separated on every platform (the Linux
+// file layer turns "\" into "/"), in the ANSI code page.
+std::string EngineDir(const fs::path& p);
+
+// Files by relative path ("language/zh.dll"), written under a folder.
+typedef std::map<std::string, Bytes> FileSet;
+void WriteFiles(const fs::path& dir, const FileSet& files);
+
+// Builds OUT from the files with the package writer; the stub is a small fixed
+// byte string. Fails the current test on a refusal.
+fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title = u"KxTest");
+
+// The package's pieces, for damaging it.
+struct Layout {
+  uint32_t nSize = 0;
+  uint32_t iIniFileLen = 0;
+  uint32_t nZiplen = 0;
+  std::u16string strManifest;  // without byte-order mark
+};
+Layout ReadLayout(const Bytes& package);
+// Offset of chunk k's head in the record of entry i.
+size_t ChunkOffset(const Bytes& package, int nEntry, int nChunk);
+// Replaces the manifest by the text (UTF-16LE with mark) and fixes the trailer;
+// iIniFileLen gets nLenDelta added.
+void ReplaceManifest(Bytes& package, const std::u16string& text, int nLenDelta = 0);
+void EditManifest(Bytes& package, const std::function<void(std::u16string&)>& edit);
+void PutU32At(Bytes& b, size_t off, uint32_t v);
+void PutU16At(Bytes& b, size_t off, uint16_t v);
+// Replaces the value of key in section [FileInfo<i>].
+void SetManifestValue(std::u16string& text, int nEntry, const std::string& key, const std::u16string& value);
+
+struct Report {
+  int nCode = 0;
+  int nTotal = 0;
+  int nAmount = 0;
+  std::u16string strText;
+};
+
+struct RunResult {
+  std::vector<Report> reports;
+  std::u16string strInstallDir;  // the job's m_strInstallDir
+  bool bFinished = false;        // a final report arrived within the time limit
+  const Report& Final() const { return reports.back(); }
+};
+
+// SetInstallDir(dir in ANSI), the package path, StartThread, wait for the
+// final report (bounded) and for the thread to end.
+RunResult RunInstall(const fs::path& package, const fs::path& dir);
+
+// The log's bytes and its lines without timestamps (raw lines kept whole).
+std::string ReadLog(const fs::path& dir);
+// True when the line starts with a "YYYY-MM-DD hh:mm:ss:mmm" timestamp.
+bool HasTimestamp(const std::string& line);
+std::vector<std::string> LogLines(const fs::path& dir);  // split at CR LF, timestamps cut
+
+}  // namespace kxtest
