@@ -78,6 +78,9 @@ int InstallCommand(const Args& args)
 
     std::u16string package = Utf8ToUtf16(files[0]);
     std::u16string dir = Utf8ToUtf16(files[1]);
+    // The job joins folders with "\"; the Linux file layer reads it as "/".
+    for (char16_t& c : dir)
+        if (c == u'/') c = u'\\';
     // The job takes the folder in the ANSI code page, as the installer's window hands it over.
     KxStringA strDirA(reinterpret_cast<const KXCHAR*>(dir.c_str()));
     KxStringW strBack(strDirA.GetString());
