@@ -40,8 +40,10 @@ class KxList {
     return node;
   }
 
+  // Counted first, so that a list appended to itself doubles and stops.
   void AddTail(const KxList& other) {
-    for (Node* p = other.m_pNodeHead; p; p = p->pNext) AddTail(p->data);
+    Node* p = other.m_pNodeHead;
+    for (int n = other.m_nCount; n > 0; n--, p = p->pNext) AddTail(p->data);
   }
 
   // The list must not be empty.

@@ -27,6 +27,13 @@ bool Exists(const std::string& path) {
   return stat(path.c_str(), &st) == 0;
 }
 
+bool ParentExists(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return true;  // the current folder
+  struct stat st;
+  return stat(slash == 0 ? "/" : path.substr(0, slash).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 DWORD GetLastError() { return t_lastError; }
@@ -87,7 +94,10 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
   mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   int fd = open(sysPath.c_str(), flags | O_CLOEXEC, mode);
   if (fd < 0) {
-    KxSetLastErrno(errno);
+    int err = errno;
+    KxSetLastErrno(err);
+    // Windows tells a missing folder from a missing file.
+    if (err == ENOENT && !ParentExists(sysPath)) SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
   // Windows does not open folders as files.
