@@ -46,7 +46,7 @@ public:
     // The DrawTextW format the paint uses for this style and text.
     static UINT TextFormat(DWORD dwStyle, const std::wstring& strText);
 
-    static const UINT kLinkNotifyCode = 0x8200;  // NMHDR code of a notifying click
+    static constexpr UINT kLinkNotifyCode = 0x8200;  // NMHDR code of a notifying click
 
 protected:
     // Starts a link (ShellExecuteW); a seam for tests.
@@ -62,7 +62,7 @@ protected:
     void OnSysColorChange() override;
 
 private:
-    static const UINT_PTR kFlashTimer = 1;
+    static constexpr UINT_PTR kFlashTimer = 1;
     void RebuildFont();
     void SetLinkMode(int nMode, BOOL bNotify);
     void StartFlash(int nMode);

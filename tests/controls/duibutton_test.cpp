@@ -2,6 +2,7 @@
 // frames let the parent's picture through, and that a hidden button draws
 // nothing.  Drawn into memory bitmaps, so no display is needed.
 #include <gtest/gtest.h>
+#include <vector>
 #include "duibutton.h"
 #include "resource.h"
 
@@ -16,13 +17,11 @@ struct Surface {
     HGDIOBJ hOld;
     Surface(int cx, int cy, COLORREF crFill)
     {
-        HDC hScreen = ::GetDC(nullptr);
-        hDC = ::CreateCompatibleDC(hScreen);
+        hDC = ::CreateCompatibleDC(nullptr);
         BITMAPINFO bi{};
         bi.bmiHeader = {sizeof(BITMAPINFOHEADER), cx, -cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
         void* pBits = nullptr;
-        hBitmap = ::CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        ::ReleaseDC(nullptr, hScreen);
+        hBitmap = ::CreateDIBSection(hDC, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
         hOld = ::SelectObject(hDC, hBitmap);
         HBRUSH hBrush = ::CreateSolidBrush(crFill);
         RECT rc = {0, 0, cx, cy};
@@ -32,23 +31,40 @@ struct Surface {
     ~Surface()
     {
         ::SelectObject(hDC, hOld);
-        ::DeleteObject(hBitmap);
+        if (hBitmap)
+            ::DeleteObject(hBitmap);
         ::DeleteDC(hDC);
+    }
+    // Gives the bitmap away (deselected), e.g. to a CBitmap.
+    HBITMAP Release()
+    {
+        ::SelectObject(hDC, hOld);
+        HBITMAP h = hBitmap;
+        hBitmap = nullptr;
+        return h;
     }
     COLORREF At(int x, int y) const { return ::GetPixel(hDC, x, y); }
 };
 
-// The pixels of a bitmap, read through a DC of its own.
+// A copy of a bitmap's pixels (the bitmap itself stays free to be selected
+// into the button's DC: a bitmap can be in one DC only).
 struct BitmapPixels {
-    HDC hDC;
-    HGDIOBJ hOld;
-    explicit BitmapPixels(HBITMAP hBitmap) : hDC(::CreateCompatibleDC(nullptr)), hOld(::SelectObject(hDC, hBitmap)) {}
-    ~BitmapPixels()
+    int m_cx = 0;
+    std::vector<COLORREF> m_pixels;
+    explicit BitmapPixels(HBITMAP hBitmap)
     {
+        BITMAP bm{};
+        ::GetObjectW(hBitmap, sizeof(bm), &bm);
+        m_cx = bm.bmWidth;
+        HDC hDC = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+        for (int y = 0; y < bm.bmHeight; ++y)
+            for (int x = 0; x < bm.bmWidth; ++x)
+                m_pixels.push_back(::GetPixel(hDC, x, y));
         ::SelectObject(hDC, hOld);
         ::DeleteDC(hDC);
     }
-    COLORREF At(int x, int y) const { return ::GetPixel(hDC, x, y); }
+    COLORREF At(int x, int y) const { return m_pixels[static_cast<size_t>(y * m_cx + x)]; }
 };
 
 // A strip of frames 10 x 4: each frame's ground is its own colour, with one
@@ -63,10 +79,7 @@ HBITMAP MakeStrip(int nFrames, const COLORREF* pGrounds)
                 ::SetPixel(s.hDC, 10 * f + x, y, pGrounds[f]);
         ::SetPixel(s.hDC, 10 * f + 5, 2, pGrounds[(f + 1) % nFrames]);
     }
-    ::SelectObject(s.hDC, s.hOld);
-    HBITMAP h = s.hBitmap;
-    s.hBitmap = ::CreateCompatibleBitmap(s.hDC, 1, 1);  // the surface deletes this one instead
-    return h;
+    return s.Release();
 }
 
 struct FrameCase {
