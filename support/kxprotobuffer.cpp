@@ -127,7 +127,13 @@ int KxProtoBuffer::ReadString(KxStringW& out) {
   Transfer(0, static_cast<int>(n), n ? bytes.GetBufferSetLength(static_cast<int>(n)) : nullptr);
   int units = Utf8CharCount(bytes);
   KxStringW text;
-  if (units > 0) FromUtf8(bytes, text.GetBufferSetLength(units), units + 1);
+  if (units > 0) {
+    KXCHAR* decoded = text.GetBufferSetLength(units);
+    FromUtf8(bytes, decoded, units + 1);
+    // A two-byte form of 0 (C0 80) decodes to a zero unit: the text ends there.
+    int length = KxStrLen(decoded);
+    if (length < units) text = KxStringW(decoded, length);
+  }
   out = text;
   return out.GetLength() + 1;
 }

@@ -101,6 +101,26 @@ TEST(ProtoBuffer, ReadStringStopsAtAZeroByte) {
   EXPECT_EQ(6, in.GetPosition());  // the whole field is consumed
 }
 
+TEST(ProtoBuffer, ReadStringEndsAtADecodedZeroUnit) {
+  struct {
+    std::vector<BYTE> bytes;
+    KxText text;
+  } cases[] = {
+      {{2, 0xC0, 0x80}, KXT("")},
+      {{3, 0x80, 0x80, 0x00}, KXT("")},
+      {{4, 'a', 0xC0, 0x80, 'b'}, KXT("a")},
+  };
+  for (auto& c : cases) {
+    KxProtoBuffer in(c.bytes.data(), static_cast<int>(c.bytes.size()), true);
+    KxStringW out(KXT("old"));
+    EXPECT_EQ(static_cast<int>(c.text.size()) + 1, in.ReadString(out));
+    EXPECT_EQ(c.text, Text(out));
+    EXPECT_EQ(KxStrLen(out), out.GetLength());
+    EXPECT_EQ(out.GetLength(), out.GetCapacity());
+    EXPECT_EQ(static_cast<int>(c.bytes.size()), in.GetPosition());
+  }
+}
+
 TEST(ProtoBuffer, ReadStringChecksTheRangeFirst) {
   struct {
     std::vector<BYTE> bytes;
