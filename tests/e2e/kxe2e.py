@@ -9,6 +9,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -46,13 +47,48 @@ class Session:
         return proc
 
     def run(self, exe, *args, timeout=120):
-        return subprocess.run(self.runner + [exe] + list(args), capture_output=True, timeout=timeout)
+        """Runs a program to its end.  Its output goes through files, not
+        pipes: Wine's own service processes, started by whichever program
+        needs them first, inherit the handles and would hold a pipe open
+        for as long as the session lasts."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            proc = subprocess.Popen(self.runner + [exe] + list(args), stdout=out, stderr=err)
+            try:
+                proc.wait(timeout=timeout)
+            except subprocess.TimeoutExpired:
+                stop(proc)
+                raise
+            out.seek(0)
+            err.seek(0)
+            return subprocess.CompletedProcess(proc.args, proc.returncode, out.read(), err.read())
 
     def end_started(self):
         for proc in self.started:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait(timeout=10)
+            stop(proc)
+        self.settle()
+
+    def settle(self, seconds=60):
+        """Waits until the prefix's Wine session has ended by itself (it ends
+        a few seconds after its last program), so that its desktop goes with
+        the X display it was made for and the next session starts on a fresh
+        one.  Ends nothing; watches the prefix's wineserver by its pid."""
+        deadline = time.time() + seconds
+        while time.time() < deadline and self.server_pids():
+            time.sleep(0.2)
+
+    def server_pids(self):
+        pids = []
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if b"wineserver" not in f.read().split(b"\0")[0]:
+                        continue
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if ("WINEPREFIX=" + self.prefix).encode() in f.read().split(b"\0"):
+                        pids.append(int(pid))
+            except OSError:
+                pass
+        return pids
 
     # -- the probe -------------------------------------------------------
     def probe(self, *args, timeout=60):
@@ -130,6 +166,18 @@ class Session:
                      timeout=300)
         check(r.returncode == 0, "kxpack failed: %s" % (r.stdout + r.stderr).decode("utf-8", "replace"))
         return out
+
+
+def stop(proc):
+    """Ends a process started through wine-run: SIGTERM reaches the Windows
+    program through timeout(1), which a SIGKILL would leave orphaned."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(timeout=10)
 
 
 def decode_console(data):

@@ -12,7 +12,6 @@
 //   kxprobe command TITLE ID             posts WM_COMMAND BN_CLICKED of ID
 //   kxprobe post TITLE MSG WPARAM LPARAM posts a message (numbers: C syntax)
 //   kxprobe send TITLE MSG WPARAM LPARAM sends a message, prints the result
-//   kxprobe sysmenu TITLE                state of the system menu's Close item
 //   kxprobe watch TITLE SECONDS [STRIPID] every change of the controls, and the
 //                                        strip's filled width, until it is gone
 //   kxprobe procs                        running processes: pid and file name
@@ -58,11 +57,6 @@ int WindowCommand(const wchar_t* cmd, HWND hwnd, int argc, wchar_t** argv)
 {
     if (!wcscmp(cmd, L"dump")) {
         DumpTree(hwnd);
-        return 0;
-    }
-    if (!wcscmp(cmd, L"sysmenu")) {
-        UINT state = GetMenuState(GetSystemMenu(hwnd, FALSE), SC_CLOSE, MF_BYCOMMAND);
-        Out(L"close=%s\n", state == (UINT)-1 ? L"missing" : (state & (MF_DISABLED | MF_GRAYED)) ? L"disabled" : L"enabled");
         return 0;
     }
     if ((!wcscmp(cmd, L"settext") && argc >= 5) || (!wcscmp(cmd, L"command") && argc >= 4)) {

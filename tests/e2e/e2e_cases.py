@@ -1,0 +1,372 @@
+"""End-to-end cases of the installer under Wine: python3 e2e_cases.py CASE BUILDDIR.
+Each case packs its own installer, drives it as a user would and checks what
+the user sees (window texts, visibility, screenshot pixels) and what lands on
+disk (files, shortcuts, registry, log)."""
+
+import filecmp
+import os
+import re
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import kxe2e  # noqa: E402
+from kxe2e import DIALOG, SCRVELMO, Failure, check, click, centre, xdo  # noqa: E402
+
+WM_CLOSE, WM_KEYDOWN, WM_COMMAND, WM_SYSKEYDOWN, WM_SYSCOMMAND = 0x0010, 0x0100, 0x0111, 0x0104, 0x0112
+WM_TITLEBUTTON = 0x0400 + 2005
+SC_CLOSE, SC_RESTORE = 0xF060, 0xF120
+VK_ESCAPE, VK_F4 = 0x1B, 0x73
+ALT_DOWN = 0x20000001  # lParam of a key pressed with Alt
+INSTALL, RUN, FOLDER, DISK, STRIP = 1, 2, 1000, 1003, 1004
+KEY_GREY = (157, 157, 157)
+
+
+class Case:
+    def __init__(self, name, builddir):
+        self.name = name
+        self.session = kxe2e.Session(builddir)
+        self.work = os.path.join(self.session.builddir, "e2e", name)
+        os.makedirs(self.work, exist_ok=True)
+        self.folder = "C:\\kxe2e\\%s\\" % name
+
+    def installer(self, title, big_bytes=0):
+        product = kxe2e.product_copy(self.session.builddir, os.path.join(self.work, "product"), big_bytes)
+        return self.session.pack(title, product, os.path.join(self.work, "setup.exe")), product
+
+    def clean_up(self):
+        """After a pass: the packages and the installed copy are large."""
+        shutil.rmtree(self.work, ignore_errors=True)
+        shutil.rmtree(self.session.unix_path(self.folder), ignore_errors=True)
+
+    def start_ready(self, installer, folder=None):
+        """Starts the installer, waits for Ready and points it at the case's folder."""
+        self.session.start(installer)
+        self.session.wait_window(DIALOG, 60)
+        self.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+        self.session.set_text(FOLDER, folder or self.folder)
+        return self.session.dump()
+
+    def press_install(self, state):
+        click(*centre(state[INSTALL]["rect"]))
+
+    def wait_installing(self):
+        return self.session.wait_until("Installing", lambda s: s[INSTALL]["text"] == "正在安装...", 30, 0.05)
+
+    def wait_final(self):
+        return self.session.wait_until("a final state", lambda s: s[INSTALL]["text"] in ("安 装 完 成", "安 装 失 败"),
+                                       180, 0.2)
+
+    def still_installing(self, after):
+        state = self.session.dump()
+        check(state is not None, "the dialog ended during the installation after %s" % after)
+        check(state[INSTALL]["text"] == "正在安装...", "no longer installing when checking %s: the package is "
+              "too small for this check" % after)
+        return state
+
+
+def title_buttons(window_rect):
+    """Screen rectangles of the close and the minimise button (26 x 24, 3 pixels in)."""
+    right, top = window_rect[2], window_rect[1]
+    close = (right - 3 - 26, top + 3, right - 3, top + 27)
+    return close, (close[0] - 26, close[1], close[2] - 26, close[3])
+
+
+def wait_gone_or_fail(session, title, seconds=15):
+    check(session.window_gone(title, seconds), "window %r is still there" % title)
+
+
+def close_product_windows(session):
+    while session.dump(SCRVELMO):
+        session.post(SCRVELMO, WM_CLOSE)
+        session.window_gone(SCRVELMO, 10)
+
+
+def check_registration(session, product, folder):
+    programs = session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product)
+    desktop = session.unix_path(kxe2e.COMMON_DESKTOP)
+    expected = {
+        os.path.join(programs, product + ".lnk"): folder + "scrvelmo.exe",
+        os.path.join(programs, "卸载.lnk"): folder + "Uninstall.exe",
+        os.path.join(desktop, product + ".lnk"): folder + "scrvelmo.exe",
+    }
+    for lnk, target in expected.items():
+        check(os.path.isfile(lnk), "missing shortcut %s" % lnk)
+        info = kxe2e.lnk_info(lnk)
+        check(info["Local path"] == target, "%s points at %r, not %r" % (lnk, info["Local path"], target))
+        check(info["Working directory"] == folder, "%s works in %r" % (lnk, info["Working directory"]))
+    values = session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product)
+    check(values == {"DisplayName": product, "UninstallString": folder + "Uninstall.exe",
+                     "DisplayIcon": folder + "scrvelmo.exe", "Publisher": "Norvane", "InstallLocation": folder},
+          "uninstall entry of %s: %r" % (product, values))
+
+
+def read_log(session, folder):
+    with open(session.unix_path(folder + "installlog.txt"), "rb") as f:
+        return f.read().decode("gbk")
+
+
+# -- cases -----------------------------------------------------------------
+def case_ready(c):
+    installer, _ = c.installer("就绪检查;1.0")
+    c.session.start(installer)
+    c.session.wait_window(DIALOG, 60)
+    s = c.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+    check(s["window"]["text"] == "安装程序", "window text %r" % s["window"]["text"])
+    check(s[FOLDER]["text"] == "C:\\Program Files (x86)\\QoVelmo\\", "default folder %r" % s[FOLDER]["text"])
+    check(s[FOLDER]["enabled"] and s[1001]["enabled"] and s[INSTALL]["enabled"], "folder row or install disabled")
+    check(not s[RUN]["visible"], "the run button is shown in Ready")
+    check(not s[STRIP]["visible"], "the progress strip is shown in Ready")
+    check(re.fullmatch(r"当前磁盘总容量：\d+ [MG]B    可用空间：\d+ [MG]B", s[DISK]["text"]),
+          "disk-space line %r" % s[DISK]["text"])
+    time.sleep(0.5)
+    left, top, right, bottom = s["window"]["rect"]
+    check(right - left == 621, "window %d pixels wide, the banner is 621" % (right - left))
+    shot = kxe2e.screenshot(os.path.join(c.work, "ready.png"))
+    check(shot.at(left + 10, bottom - 10) == (241, 241, 241), "background %r" % (shot.at(left + 10, bottom - 10),))
+    for x, y in ((left, bottom - 1), (right - 1, bottom - 20), (left + 300, bottom - 1)):
+        check(shot.at(x, y) == (39, 119, 189), "frame pixel at %d,%d is %r" % (x, y, shot.at(x, y)))
+    check(shot.at(left + 300, top + 200) != (241, 241, 241), "no banner at the top")
+    # The close title button is the mouse's way out of Ready; nothing is started.
+    close, _ = title_buttons(s["window"]["rect"])
+    click(*centre(close))
+    wait_gone_or_fail(c.session, DIALOG)
+    check("scrvelmo.exe" not in c.session.processes(), "closing in Ready started the product")
+
+
+def case_install(c):
+    product_name = "端到端产品"
+    installer, product = c.installer(product_name + ";2.0", big_bytes=40 << 20)
+    s = c.start_ready(installer)
+    watch_path = os.path.join(c.work, "watch.txt")
+    watch = c.session.start(c.session.probe_exe, "watch", DIALOG, "120", stdout=open(watch_path, "wb"))
+    time.sleep(1.0)
+    c.press_install(s)
+    c.wait_installing()
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成" and not final[INSTALL]["visible"], "not Finished")
+    check(final[RUN]["visible"] and final[RUN]["text"] == "立 即 运 行", "run button %r" % final[RUN])
+    check(final[RUN]["rect"] == s[INSTALL]["rect"], "run button at %r, install button was at %r"
+          % (final[RUN]["rect"], s[INSTALL]["rect"]))
+    check(not final[STRIP]["visible"], "the strip is shown after the end")
+    check(not final[FOLDER]["enabled"] and not final[1001]["enabled"], "folder row enabled after the end")
+
+    # Files, shortcuts, uninstall entry and log.
+    target = c.session.unix_path(c.folder)
+    for base, _, files in os.walk(product):
+        for name in files:
+            src = os.path.join(base, name)
+            dst = os.path.join(target, os.path.relpath(src, product))
+            check(os.path.isfile(dst) and filecmp.cmp(src, dst, shallow=False), "%s not installed right" % dst)
+    check_registration(c.session, product_name, c.folder)
+    log = read_log(c.session, c.folder)
+    check(re.search(r"(^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}Start Uncompress\r\n$", log), "log %r" % log)
+
+    # The run button starts the installed program and ends the dialog.
+    click(*centre(final[RUN]["rect"]))
+    wait_gone_or_fail(c.session, DIALOG)
+    c.session.wait_window(SCRVELMO, 30)
+    close_product_windows(c.session)
+
+    # The strip appeared during the run and its bar grew.
+    # The watch ends by itself with the dialog.
+    watch.wait(timeout=60)
+    with open(watch_path, "rb") as f:
+        lines = f.read().decode("utf-8", "replace").splitlines()
+    fills = [int(m.group(1)) for m in (re.search(r"id=1004:v1:e\d:fill=(\d+)/", l) for l in lines) if m]
+    check(len(fills) >= 3, "the strip was seen at %r only" % fills)
+    check(fills == sorted(fills) and fills[-1] > fills[0], "the strip did not move forward: %r" % fills)
+
+    # The sample's uninstaller takes everything away again.
+    r = c.session.run(c.session.unix_path(c.folder + "Uninstall.exe"), "/S")
+    check(r.returncode == 0, "Uninstall.exe /S returned %d" % r.returncode)
+    left = sorted(os.listdir(target))
+    check(left == ["Uninstall.exe"], "left after uninstalling: %r" % left)
+    check(c.session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product_name) is None, "uninstall entry still there")
+    check(not os.path.exists(c.session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product_name)),
+          "Start Menu folder still there")
+
+
+def case_name(c):
+    # Only the text before the first ";" names the product.
+    installer, _ = c.installer("名称甲;名称乙;名称丙;;")
+    s = c.start_ready(installer)
+    c.press_install(s)
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+    check_registration(c.session, "名称甲", c.folder)
+    programs = c.session.unix_path(kxe2e.COMMON_PROGRAMS)
+    stray = [n for n in os.listdir(programs) if "名称乙" in n or "名称丙" in n]
+    check(not stray, "later elements of the title were used: %r" % stray)
+    close, _ = title_buttons(final["window"]["rect"])
+    click(*centre(close))
+    wait_gone_or_fail(c.session, DIALOG)
+
+
+def case_damaged(c):
+    installer, _ = c.installer("损坏的包;1.0")
+    stub = os.path.getsize(os.path.join(c.session.builddir, "window", "kxsetup.exe"))
+    with open(installer, "r+b") as f:
+        f.seek(stub + 4096)
+        data = bytearray(f.read(64))
+        f.seek(stub + 4096)
+        f.write(bytes(b ^ 0x5A for b in data))
+    s = c.start_ready(installer)
+    c.press_install(s)
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 失 败" and final[INSTALL]["visible"] and final[INSTALL]["enabled"],
+          "not Failed: %s" % kxe2e.describe(final))
+    check(not final[STRIP]["visible"], "the strip is shown after the failure")
+    check(not final[RUN]["visible"], "the run button is shown after the failure")
+    log = read_log(c.session, c.folder)
+    check("文件解压失败" in log or "文件读取失败" in log, "no failure line in the log: %r" % log)
+    # A click on the failed button ends the dialog and starts nothing.
+    click(*centre(final[INSTALL]["rect"]))
+    wait_gone_or_fail(c.session, DIALOG)
+    time.sleep(1.0)
+    check("scrvelmo.exe" not in c.session.processes(), "the product was started after a failure")
+
+
+def case_running(c):
+    installer, product = c.installer("运行检查;1.0")
+    blocker = os.path.join(c.work, "blocker")
+    os.makedirs(blocker, exist_ok=True)
+    for name in ("scrvelmo.exe", "Scrvelmo.exe"):
+        with open(os.path.join(product, "scrvelmo.exe"), "rb") as src, open(os.path.join(blocker, name), "wb") as dst:
+            dst.write(src.read())
+
+    c.session.start(os.path.join(blocker, "scrvelmo.exe"), "--exit-after", "120")
+    c.session.wait_window(SCRVELMO, 30)
+    s = c.start_ready(installer)
+    c.press_install(s)
+    c.session.wait_window("提示", 20)
+    box = c.session.dump("提示")
+    texts = [w["text"] for k, w in box.items() if k != "window"]
+    check("scrvelmo.exe正在运行,请先退出" in texts, "message box texts %r" % texts)
+    state = c.session.dump()
+    check(state[INSTALL]["text"] == "立 即 安 装" and state[FOLDER]["enabled"], "left Ready: %s" % kxe2e.describe(state))
+    c.session.command("提示", 1)
+    wait_gone_or_fail(c.session, "提示")
+    close_product_windows(c.session)
+    check(c.session.dump()[INSTALL]["text"] == "立 即 安 装", "not Ready after the message")
+
+    # Another letter case is another program: the installation goes on.
+    c.session.start(os.path.join(blocker, "Scrvelmo.exe"), "--exit-after", "120")
+    c.session.wait_window(SCRVELMO, 30)
+    check("Scrvelmo.exe" in c.session.processes(), "the process list shows %r" % c.session.processes())
+    c.press_install(s)
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+    check(c.session.dump("提示") is None, "the message box came for Scrvelmo.exe")
+    close_product_windows(c.session)
+    close, _ = title_buttons(final["window"]["rect"])
+    click(*centre(close))
+    wait_gone_or_fail(c.session, DIALOG)
+
+
+def case_closing(c):
+    installer, _ = c.installer("关闭规则;1.0", big_bytes=320 << 20)
+    s = c.start_ready(installer)
+    c.press_install(s)
+    c.wait_installing()
+    win = s["window"]["rect"]
+    close, minimise = title_buttons(win)
+    attempts = [
+        ("the close title button", lambda: click(*centre(close))),
+        ("WM_CLOSE", lambda: c.session.post(DIALOG, WM_CLOSE)),
+        ("the system close", lambda: c.session.post(DIALOG, WM_SYSCOMMAND, SC_CLOSE)),
+        ("Alt+F4", lambda: c.session.post(DIALOG, WM_SYSKEYDOWN, VK_F4, ALT_DOWN)),
+        ("Alt+F4 on the keyboard", lambda: (click(win[0] + 300, win[1] + 150), xdo("key", "alt+F4"))),
+        ("the Escape key", lambda: c.session.post(DIALOG, WM_KEYDOWN, VK_ESCAPE, 1)),
+        ("an IDCANCEL command", lambda: c.session.post(DIALOG, WM_COMMAND, 2)),
+        ("an IDOK command", lambda: c.session.post(DIALOG, WM_COMMAND, 1)),
+        ("a close title-button message", lambda: c.session.post(DIALOG, WM_TITLEBUTTON, 3501)),
+    ]
+    for what, attempt in attempts:
+        attempt()
+        time.sleep(0.3)
+        c.still_installing(what)
+    shot = kxe2e.screenshot(os.path.join(c.work, "installing.png"))
+    cx, cy = centre(close)
+    check(shot.at(cx, cy) == (127, 127, 127), "close button not drawn disabled: %r" % (shot.at(cx, cy),))
+    # The minimise button still works.
+    click(*centre(minimise))
+    c.session.wait_until("minimised", lambda st: st["window"]["iconic"], 10)
+    c.session.post(DIALOG, WM_SYSCOMMAND, SC_RESTORE)
+    c.session.wait_until("restored", lambda st: not st["window"]["iconic"], 10)
+    c.still_installing("the minimise button")
+
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+    # Now Alt+F4 ends the dialog by way of the run command.
+    c.session.post(DIALOG, WM_SYSKEYDOWN, VK_F4, ALT_DOWN)
+    wait_gone_or_fail(c.session, DIALOG)
+    c.session.wait_window(SCRVELMO, 30)
+    close_product_windows(c.session)
+
+
+def case_titlebuttons(c):
+    installer, _ = c.installer("标题按钮;1.0")
+    s = c.start_ready(installer)
+    win = s["window"]["rect"]
+    close, minimise = title_buttons(win)
+    banner = (win[0] + 300, win[1] + 150)
+
+    def corner(button):
+        time.sleep(0.4)
+        shot = kxe2e.screenshot(os.path.join(c.work, "title.png"))
+        return shot.at(button[0] + 1, button[1] + 1)
+
+    xdo("mousemove", *banner)
+    normal = corner(close)
+    check(normal not in ((255, 154, 64), (223, 101, 11), KEY_GREY), "normal close frame not keyed: %r" % (normal,))
+    xdo("mousemove", *centre(close))
+    check(corner(close) == (255, 154, 64), "hover frame of close: %r" % (corner(close),))
+    xdo("mousedown", 1)
+    check(corner(close) == (223, 101, 11), "pressed frame of close: %r" % (corner(close),))
+    # Moving off clears the pressed picture; releasing elsewhere closes nothing.
+    xdo("mousemove", *banner)
+    check(corner(close) == normal, "close frame after moving off: %r" % (corner(close),))
+    xdo("mouseup", 1)
+    time.sleep(1.0)
+    check(c.session.dump() is not None, "a release away from the close button closed the dialog")
+    xdo("mousemove", *centre(minimise))
+    check(corner(minimise) == (0, 146, 208), "hover frame of minimise: %r" % (corner(minimise),))
+    xdo("mousemove", *banner)
+    # A press on the banner drags the window.
+    before = c.session.dump()["window"]["rect"]
+    xdo("mousedown", 1)
+    for step in range(1, 6):
+        xdo("mousemove", banner[0] + 10 * step, banner[1] + 6 * step)
+        time.sleep(0.1)
+    xdo("mouseup", 1)
+    time.sleep(0.5)
+    after = c.session.dump()["window"]["rect"]
+    check((after[0] - before[0], after[1] - before[1]) == (50, 30), "dragged from %r to %r" % (before, after))
+    close, _ = title_buttons(after)
+    click(*centre(close))
+    wait_gone_or_fail(c.session, DIALOG)
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+
+def main():
+    name, builddir = sys.argv[1], sys.argv[2]
+    c = Case(name, builddir)
+    c.session.settle()
+    try:
+        CASES[name](c)
+    except Failure as e:
+        print("FAILED %s: %s" % (name, e))
+        return 1
+    finally:
+        c.session.end_started()
+    c.clean_up()
+    print("passed %s" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
