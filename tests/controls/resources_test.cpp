@@ -287,10 +287,14 @@ TEST(Resources, ManifestAsksForAdministratorCommonControls6AndDpiAwareness)
     EXPECT_NE(s.find(">true</dpiAware>"), std::string::npos);
 }
 
+// A named CALLBACK: a lambda has the default calling convention, which is not
+// the stdcall of DLGPROC in the 32-bit build.
+static INT_PTR CALLBACK PassiveDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 TEST(Resources, DialogOpensFromTheTemplate)
 {
     HWND hDlg = ::CreateDialogParamW(Module(), MAKEINTRESOURCEW(IDD_KXSETUP_DIALOG), nullptr,
-                                     [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+                                     PassiveDialogProc, 0);
     ASSERT_NE(hDlg, nullptr);
     for (int id : {IDOK, IDCANCEL, IDC_EDIT_DIR, IDC_BTN_BROWSE, IDC_LBL_DIR, IDC_LBL_DISK, IDC_PROGRESS})
         EXPECT_NE(::GetDlgItem(hDlg, id), nullptr) << id;
