@@ -221,7 +221,11 @@ def case_damaged(c):
     check(not final[RUN]["visible"], "the run button is shown after the failure")
     log = read_log(c.session, c.folder)
     check("文件解压失败" in log or "文件读取失败" in log, "no failure line in the log: %r" % log)
-    # A click on the failed button ends the dialog and starts nothing.
+    # A click on the failed button ends the dialog and starts nothing.  The
+    # pointer still rests on the button from the install click: move it
+    # off and back first, as a hand would.
+    time.sleep(1.0)
+    xdo("mousemove", 10, 10)
     click(*centre(final[INSTALL]["rect"]))
     wait_gone_or_fail(c.session, DIALOG)
     time.sleep(1.0)
