@@ -69,10 +69,10 @@ int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args) 
       continue;
     }
     // %[flags][width][.precision][size]type
-    std::string spec = "%";
+    std::string conv = "%";
     const WCHAR* start = p++;
-    while (*p && *p < 0x80 && strchr("-+ #0", static_cast<char>(*p))) spec += static_cast<char>(*p++);
-    bool left = spec.find('-') != std::string::npos;
+    while (*p && *p < 0x80 && strchr("-+ #0", static_cast<char>(*p))) conv += static_cast<char>(*p++);
+    bool left = conv.find('-') != std::string::npos;
     int width = 0;
     if (*p == u'*') {
       width = va_arg(args, int);
@@ -124,7 +124,7 @@ int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args) 
         break;
       }
       case u'd': case u'i': case u'u': case u'x': case u'X': case u'o': {
-        snprintf(numSpec, sizeof numSpec, "%s*.*%s%c", spec.c_str(), size == 2 ? "ll" : "",
+        snprintf(numSpec, sizeof numSpec, "%s*.*%s%c", conv.c_str(), size == 2 ? "ll" : "",
                  static_cast<char>(*p));
         bool isSigned = *p == u'd' || *p == u'i';
         if (size == 2) {
@@ -146,7 +146,7 @@ int _vsnwprintf(WCHAR* buffer, size_t count, const WCHAR* format, va_list args) 
         out.PutAscii(num);
         break;
       case u'f': case u'e': case u'g': case u'E': case u'G':
-        snprintf(numSpec, sizeof numSpec, "%s*.*%c", spec.c_str(), static_cast<char>(*p));
+        snprintf(numSpec, sizeof numSpec, "%s*.*%c", conv.c_str(), static_cast<char>(*p));
         snprintf(num, sizeof num, numSpec, width, precision < 0 ? 6 : precision, va_arg(args, double));
         out.PutAscii(num);
         break;
