@@ -176,7 +176,12 @@ def case_install(c):
         lines = f.read().decode("utf-8", "replace").splitlines()
     fills = [int(m.group(1)) for m in (re.search(r"id=1004:v1:e\d:fill=(\d+)/", l) for l in lines) if m]
     check(len(fills) >= 3, "the strip was seen at %r only" % fills)
-    check(fills == sorted(fills) and fills[-1] > fills[0], "the strip did not move forward: %r" % fills)
+    # The fill is read off the screen from another process, which can catch the
+    # strip between two frames: a sample may lag its predecessor by less than one
+    # band (about 10 pixels), rarely; beyond that the strip went backwards.
+    drops = [b - a for a, b in zip(fills, fills[1:]) if b < a]
+    check(fills[-1] > fills[0] and all(d > -10 for d in drops) and len(drops) * 10 <= len(fills),
+          "the strip did not move forward: %r" % fills)
 
     # The sample's uninstaller takes everything away again.
     r = c.session.run(c.session.unix_path(c.folder + "Uninstall.exe"), "/S")
