@@ -14,7 +14,7 @@ function(kx_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
   if(T_DISPLAY)
     add_test(NAME ${T_NAME}
-             COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${KX_WINE_GUI} $<TARGET_FILE:${T_NAME}>)
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb --wine-prefix ${CMAKE_BINARY_DIR}/wine ${KX_WINE_GUI} $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK kx_wine_desktop)
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})

@@ -6,20 +6,41 @@
 namespace {
 
 // Pixels of the bar's green gradient in the strip's middle row, read back
-// from the screen: the part of the strip that shows progress.
+// from the screen: the part of the strip that shows progress.  The row is
+// copied in one blit, so that the sample is one moment of the screen and not
+// a pixel-by-pixel scan during which the strip goes on drawing.
 int FilledWidth(HWND hStrip, int* pnWidth)
 {
     RECT rc;
     GetWindowRect(hStrip, &rc);
-    *pnWidth = rc.right - rc.left;
-    HDC hdc = GetDC(nullptr);
-    int y = (rc.top + rc.bottom) / 2, nFilled = 0;
-    for (int x = rc.left; x < rc.right; ++x) {
-        COLORREF cr = GetPixel(hdc, x, y);
-        if (GetGValue(cr) >= 150 && GetRValue(cr) <= 60 && GetBValue(cr) <= 100)
-            ++nFilled;
+    int nWidth = rc.right - rc.left, nFilled = 0;
+    *pnWidth = nWidth;
+    if (nWidth <= 0)
+        return 0;
+    HDC hdcScreen = GetDC(nullptr);
+    HDC hdcRow = CreateCompatibleDC(hdcScreen);
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = nWidth;
+    bmi.bmiHeader.biHeight = 1;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hRow = CreateDIBSection(hdcRow, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hRow) {
+        HGDIOBJ hOld = SelectObject(hdcRow, hRow);
+        BitBlt(hdcRow, 0, 0, nWidth, 1, hdcScreen, rc.left, (rc.top + rc.bottom) / 2, SRCCOPY);
+        GdiFlush();
+        const BYTE* p = static_cast<const BYTE*>(pBits);  // B, G, R, unused
+        for (int x = 0; x < nWidth; ++x, p += 4)
+            if (p[1] >= 150 && p[2] <= 60 && p[0] <= 100)
+                ++nFilled;
+        SelectObject(hdcRow, hOld);
+        DeleteObject(hRow);
     }
-    ReleaseDC(nullptr, hdc);
+    DeleteDC(hdcRow);
+    ReleaseDC(nullptr, hdcScreen);
     return nFilled;
 }
 
@@ -41,9 +62,13 @@ BOOL CALLBACK AddChild(HWND hwnd, LPARAM lParam)
     snap->text += szLine;
     if (id == snap->nStripId && IsWindowVisible(hwnd)) {
         int nWidth = 0, nFilled = FilledWidth(hwnd, &nWidth);
-        _snwprintf(szLine, 400, L":fill=%d/%d", nFilled, nWidth);
-        szLine[399] = 0;
-        snap->text += szLine;
+        // Hidden while being read: the dialog may already have painted over
+        // it, so the sample shows nothing of the bar.
+        if (IsWindowVisible(hwnd)) {
+            _snwprintf(szLine, 400, L":fill=%d/%d", nFilled, nWidth);
+            szLine[399] = 0;
+            snap->text += szLine;
+        }
     }
     snap->text += L":";
     snap->text += szText;
