@@ -174,7 +174,10 @@ DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
   }
   std::unique_lock<std::mutex> lock(event->mutex);
   auto isSet = [&] { return event->signalled; };
-  if (milliseconds == INFINITE)
+  if (milliseconds == 0) {
+    // A poll (the job asks for its stop event after every chunk): no timed wait.
+    if (!isSet()) return WAIT_TIMEOUT;
+  } else if (milliseconds == INFINITE)
     event->cv.wait(lock, isSet);
   else if (!event->cv.wait_for(lock, std::chrono::milliseconds(milliseconds), isSet))
     return WAIT_TIMEOUT;
