@@ -1,5 +1,6 @@
 #include "enginetest.h"
 
+#include "installlog.h"
 #include "packwriter.h"
 #include "textconv.h"
 
@@ -54,6 +55,16 @@ Bytes Pattern(size_t n, uint32_t seed)
     b[i] = uint8_t((x >> 24) % 7 == 0 ? x >> 16 : 'a' + (i / 13 + seed) % 26);
   }
   return b;
+}
+
+FileSet ThreeFiles()
+{
+  return {{"a.bin", Pattern(40000, 1)}, {"sub/b.bin", Pattern(70000, 2)}, {"z.bin", Pattern(33000, 3)}};
+}
+
+std::u16string Msg(int nId)
+{
+  return U16(GetLangText(0, nId));
 }
 
 std::u16string U16(const KXCHAR* p)

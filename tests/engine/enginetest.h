@@ -45,6 +45,11 @@ std::string EngineDir(const fs::path& p);
 // Files by relative path ("language/zh.dll"), written under a folder.
 typedef std::map<std::string, Bytes> FileSet;
 void WriteFiles(const fs::path& dir, const FileSet& files);
+// The package the damage tests start from: entry 1 a.bin (2 chunks),
+// 2 sub\b.bin (3 chunks), 3 z.bin (2 chunks).
+FileSet ThreeFiles();
+// Message nId of the table, language 0, as the log begins its line with it.
+std::u16string Msg(int nId);
 
 // Builds OUT from the files with the package writer; the stub is a small fixed
 // byte string. Fails the current test on a refusal.

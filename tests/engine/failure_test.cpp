@@ -11,17 +11,6 @@ using namespace kxtest;
 
 namespace {
 
-// Entry 1 a.bin (2 chunks), 2 sub\b.bin (3 chunks), 3 z.bin (2 chunks).
-FileSet Files()
-{
-  return {{"a.bin", Pattern(40000, 1)}, {"sub/b.bin", Pattern(70000, 2)}, {"z.bin", Pattern(33000, 3)}};
-}
-
-std::u16string Msg(int nId)
-{
-  return U16(GetLangText(0, nId));
-}
-
 struct Expect {
   int nCode;
   std::u16string strData;
@@ -39,7 +28,7 @@ struct FailureCase {
 void ExpectRun(const FailureCase& c)
 {
   TempDir tmp;
-  FileSet files = Files();
+  FileSet files = ThreeFiles();
   fs::path pkg = BuildPackage(tmp, files);
   Bytes b = ReadBytes(pkg);
   c.damage(b, tmp);
@@ -202,7 +191,7 @@ TEST(Failure, DamagedChunkRetriesThenWritesNothingOfIt)
 TEST(Failure, OutputPathHeldByFolderCannotBeOpened)
 {
   TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, Files());
+  fs::path pkg = BuildPackage(tmp, ThreeFiles());
   fs::create_directories(tmp / "out" / "z.bin");
   RunResult r = RunInstall(pkg, tmp / "out");
   EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
@@ -228,7 +217,7 @@ class ThrowingSink : public IInstallSink {
 TEST(Failure, ExceptionInTheJobReports60000)
 {
   TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, Files());
+  fs::path pkg = BuildPackage(tmp, ThreeFiles());
   Installation* pJob = new Installation;
   ThrowingSink sink;
   std::u16string p = pkg.u16string();

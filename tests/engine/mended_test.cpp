@@ -12,16 +12,6 @@ using namespace kxtest;
 
 namespace {
 
-FileSet Files()
-{
-  return {{"a.bin", Pattern(40000, 1)}, {"sub/b.bin", Pattern(70000, 2)}, {"z.bin", Pattern(33000, 3)}};
-}
-
-std::u16string Msg(int nId)
-{
-  return U16(GetLangText(0, nId));
-}
-
 struct DamagedRun {
   TempDir tmp;
   RunResult r;
@@ -29,7 +19,7 @@ struct DamagedRun {
 
   explicit DamagedRun(const std::function<void(Bytes&)>& damage)
   {
-    fs::path pkg = BuildPackage(tmp, Files());
+    fs::path pkg = BuildPackage(tmp, ThreeFiles());
     Bytes b = ReadBytes(pkg);
     damage(b);
     WriteBytes(pkg, b);
@@ -163,7 +153,7 @@ TEST(Mended, FilePathBeyondTheFileLayerFailsCleanly)
 TEST(Mended, InstallFolderBeyondThePathLimitFailsCleanly)
 {
   TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, Files());
+  fs::path pkg = BuildPackage(tmp, ThreeFiles());
   fs::path dir = tmp / std::string(1100, 'x');
   RunResult r = RunInstall(pkg, dir);
   EXPECT_EQ(INSTALL_PATH_FAILED, r.Final().nCode);
@@ -175,7 +165,7 @@ TEST(Mended, InstallFolderBeyondThePathLimitFailsCleanly)
 TEST(Mended, FailedWriteIsReportedNotCompleted)
 {
   TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, Files());
+  fs::path pkg = BuildPackage(tmp, ThreeFiles());
   fs::create_directories(tmp / "out");
   fs::create_symlink("/dev/full", tmp / "out" / "z.bin");
   RunResult r = RunInstall(pkg, tmp / "out");
