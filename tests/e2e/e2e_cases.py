@@ -176,11 +176,14 @@ def case_install(c):
         lines = f.read().decode("utf-8", "replace").splitlines()
     fills = [int(m.group(1)) for m in (re.search(r"id=1004:v1:e\d:fill=(\d+)/", l) for l in lines) if m]
     check(len(fills) >= 3, "the strip was seen at %r only" % fills)
-    # The fill is read off the screen from another process, which can catch the
-    # strip between two frames: a sample may lag its predecessor by less than one
-    # band (about 10 pixels), rarely; beyond that the strip went backwards.
-    drops = [b - a for a, b in zip(fills, fills[1:]) if b < a]
-    check(fills[-1] > fills[0] and all(d > -10 for d in drops) and len(drops) * 10 <= len(fills),
+    # The fill is read off the screen from another process.  Every 2 s the
+    # dialog repaints its whole surface over the strip, which repaints itself
+    # right after: a sample caught in between shows no bar at all.  Rarely a
+    # sample lags its predecessor by less than one band (about 10 pixels), the
+    # strip caught between two frames; beyond that the strip went backwards.
+    seen = [f for i, f in enumerate(fills) if f > 0 or not any(fills[:i])]
+    drops = [b - a for a, b in zip(seen, seen[1:]) if b < a]
+    check(seen[-1] > seen[0] and all(d > -10 for d in drops) and len(drops) * 10 <= len(seen),
           "the strip did not move forward: %r" % fills)
 
     # The sample's uninstaller takes everything away again.
