@@ -15,55 +15,55 @@
 
 static std::string Utf8(const KxStringW& s)
 {
-  std::vector<char> out(size_t(Utf8Length(s)) + 1);
-  ToUtf8(s, out.data());
-  return out.data();
+    std::vector<char> out(size_t(Utf8Length(s)) + 1);
+    ToUtf8(s, out.data());
+    return out.data();
 }
 
 int main(int argc, char** argv)
 {
-  if (argc != 3) {
-    fprintf(stderr, "usage: rawlimit PACKAGE DIR\n");
-    return 2;
-  }
-  KxStringW strPackage(argv[1]);
-  PackageFile package;
-  std::vector<unsigned char> text;
-  if (!package.Open(strPackage) || ReadManifest(package, text) != MANIFEST_OK) {
-    fprintf(stderr, "rawlimit: %s: not a package\n", argv[1]);
-    return 1;
-  }
-  KxIniFile ini;
-  ini.LoadFromBuffer(text.data(), int(text.size()));
-  std::vector<unsigned char> in(PACKAGE_BLOCK_BUFFER), out(PACKAGE_CHUNK_SIZE);
-  std::string dir = argv[2];
-  int nCount = ini.GetFileCount();
-  for (int i = 1; i < nCount; ++i) {
-    KxStringW strSection(KXT("FileInfo"));
-    strSection.AppendInt(i);
-    KxStringW strRel, strName;
-    ini.GetString(strSection, KXT("relativepath"), KXT(""), strRel);
-    ini.GetString(strSection, KXT("filename"), KXT(""), strName);
-    std::string rel = Utf8(strRel);
-    for (char& c : rel)
-      if (c == '\\') c = '/';
-    std::string folder = dir + "/" + rel;
-    for (size_t at = dir.size() + 1; (at = folder.find('/', at)) != std::string::npos; ++at)
-      mkdir(folder.substr(0, at).c_str(), 0755);
-    int fd = open((folder + Utf8(strName)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return 1;
-    package.Seek(DWORD(ini.GetInt(strSection, KXT("filepos"))));
-    DWORD nChunks = package.ReadU32();
-    for (DWORD k = 0; k < nChunks; ++k) {
-      WORD nSrc = package.ReadU16();
-      WORD nBlock = package.ReadU16();
-      unsigned long nCap = PACKAGE_CHUNK_SIZE;
-      if (package.Read(in.data(), nBlock) != nBlock ||
-          UncompressBlock(in.data(), nBlock, out.data(), &nCap) != nSrc ||
-          write(fd, out.data(), nSrc) != nSrc)
+    if (argc != 3) {
+        fprintf(stderr, "usage: rawlimit PACKAGE DIR\n");
+        return 2;
+    }
+    KxStringW strPackage(argv[1]);
+    PackageFile package;
+    std::vector<unsigned char> text;
+    if (!package.Open(strPackage) || ReadManifest(package, text) != MANIFEST_OK) {
+        fprintf(stderr, "rawlimit: %s: not a package\n", argv[1]);
         return 1;
     }
-    close(fd);
-  }
-  return 0;
+    KxIniFile ini;
+    ini.LoadFromBuffer(text.data(), int(text.size()));
+    std::vector<unsigned char> in(PACKAGE_BLOCK_BUFFER), out(PACKAGE_CHUNK_SIZE);
+    std::string dir = argv[2];
+    int nCount = ini.GetFileCount();
+    for (int i = 1; i < nCount; ++i) {
+        KxStringW strSection(KXT("FileInfo"));
+        strSection.AppendInt(i);
+        KxStringW strRel, strName;
+        ini.GetString(strSection, KXT("relativepath"), KXT(""), strRel);
+        ini.GetString(strSection, KXT("filename"), KXT(""), strName);
+        std::string rel = Utf8(strRel);
+        for (char& c : rel)
+            if (c == '\\') c = '/';
+        std::string folder = dir + "/" + rel;
+        for (size_t at = dir.size() + 1; (at = folder.find('/', at)) != std::string::npos; ++at)
+            mkdir(folder.substr(0, at).c_str(), 0755);
+        int fd = open((folder + Utf8(strName)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) return 1;
+        package.Seek(DWORD(ini.GetInt(strSection, KXT("filepos"))));
+        DWORD nChunks = package.ReadU32();
+        for (DWORD k = 0; k < nChunks; ++k) {
+            WORD nSrc = package.ReadU16();
+            WORD nBlock = package.ReadU16();
+            unsigned long nCap = PACKAGE_CHUNK_SIZE;
+            if (package.Read(in.data(), nBlock) != nBlock ||
+                UncompressBlock(in.data(), nBlock, out.data(), &nCap) != nSrc ||
+                write(fd, out.data(), nSrc) != nSrc)
+                return 1;
+        }
+        close(fd);
+    }
+    return 0;
 }

@@ -49,8 +49,8 @@ private:
     int m_nHotPart = -1;
     COLORREF m_crBack = RGB(255, 139, 49);
     COLORREF m_crCaption = RGB(255, 255, 255);
-    CRgn m_rgnPaint;                 // clip region and border shape (owned)
-    HRGN m_hRgnWindow = nullptr;     // handed to the window, which owns it
+    CRgn m_rgnPaint;              // clip region and border shape (owned)
+    HRGN m_hRgnWindow = nullptr;  // handed to the window, which owns it
     int m_nCornerWidth = 0;
     int m_nCornerHeight = 0;
     BOOL m_bBorder = FALSE;

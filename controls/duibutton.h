@@ -16,14 +16,14 @@ public:
     // The frame Draw shows for the current flags.
     UINT CurrentFrame() const;
 
-    RECT m_rect{};              // in the parent's client coordinates
+    RECT m_rect{};  // in the parent's client coordinates
     BOOL m_bHover = FALSE;
     BOOL m_bPressed = FALSE;
     BOOL m_bDisabled = FALSE;
     BOOL m_bShown = TRUE;
-    UINT m_nTransMask = 0;      // bit i: frame i is keyed by its top-left pixel
+    UINT m_nTransMask = 0;         // bit i: frame i is keyed by its top-left pixel
     CBitmap* m_pBitmap = nullptr;  // the strip, owned by the parent
-    UINT m_nFrames = 1;         // at least 1
-    UINT m_nCmdId = 0;          // reported to m_hOwner on a click
+    UINT m_nFrames = 1;            // at least 1
+    UINT m_nCmdId = 0;             // reported to m_hOwner on a click
     HWND m_hOwner = nullptr;
 };

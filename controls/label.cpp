@@ -5,7 +5,8 @@
 #include "drawhelpers.h"
 
 CLabel::CLabel()
-    : m_crText(::GetSysColor(COLOR_WINDOWTEXT)), m_hbrDefault(::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)))
+    : m_crText(::GetSysColor(COLOR_WINDOWTEXT)),
+      m_hbrDefault(::CreateSolidBrush(::GetSysColor(COLOR_BTNFACE)))
 {
 }
 
@@ -276,7 +277,7 @@ UINT CLabel::TextFormat(DWORD dwStyle, const std::wstring& strText)
         nFormat |= DT_EXPANDTABS;
     if (dwStyle & SS_CENTERIMAGE) {
         nFormat = strText.find(L"\r\n") != std::wstring::npos ? DT_CENTER
-                                                               : DT_CENTER | DT_VCENTER | DT_SINGLELINE;
+                                                              : DT_CENTER | DT_VCENTER | DT_SINGLELINE;
     }
     return nFormat;
 }

@@ -76,8 +76,8 @@ private:
     CFont m_font;
     BOOL m_bFlashPhase = FALSE;
     BOOL m_bFlashTimer = FALSE;
-    int m_nFlashMode = 0;        // 0 none, 1 text, 2 background (no paint rule)
-    int m_nLinkMode = 0;         // 0 none, 1 open target, 2 mail address
+    int m_nFlashMode = 0;  // 0 none, 1 text, 2 background (no paint rule)
+    int m_nLinkMode = 0;   // 0 none, 1 open target, 2 mail address
     BOOL m_bNotify = FALSE;
     std::wstring m_strTarget;
     HCURSOR m_hCursor = nullptr;

@@ -4,82 +4,83 @@
 #include "installlog.h"
 #include "registration.h"
 
-Installation::Installation() : m_pSink(nullptr), m_bPacing(true)
+Installation::Installation() : m_pSink(nullptr),
+                               m_bPacing(true)
 {
 }
 
 Installation::~Installation()
 {
-  // KxFileEx closes an open log itself.
+    // KxFileEx closes an open log itself.
 }
 
 int Installation::SetInstallDir(const char* pszDir)
 {
-  if (!pszDir) return 1;
-  m_strInstallDir = pszDir;
-  m_strInstallDir = WithBackslash(m_strInstallDir);
-  DWORD nAttr = GetFileAttributesW(m_strInstallDir);
-  if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
-    CreateFolderChain(m_strInstallDir);
-  OpenInstallLog(m_fileLog, m_strInstallDir);
-  return 0;
+    if (!pszDir) return 1;
+    m_strInstallDir = pszDir;
+    m_strInstallDir = WithBackslash(m_strInstallDir);
+    DWORD nAttr = GetFileAttributesW(m_strInstallDir);
+    if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
+        CreateFolderChain(m_strInstallDir);
+    OpenInstallLog(m_fileLog, m_strInstallDir);
+    return 0;
 }
 
 void Installation::SetPackagePath(const KXCHAR* pszPath)
 {
-  m_strPackagePath = pszPath;
+    m_strPackagePath = pszPath;
 }
 
 void Installation::SetPacing(bool bPacing)
 {
-  m_bPacing = bPacing;
+    m_bPacing = bPacing;
 }
 
 KxStringW Installation::GetPackagePath() const
 {
-  if (!m_strPackagePath.IsEmpty()) return m_strPackagePath;
-  KXCHAR szPath[2048] = {0};
-  GetModuleFileNameW(nullptr, szPath, 2048);
-  return KxStringW(szPath);
+    if (!m_strPackagePath.IsEmpty()) return m_strPackagePath;
+    KXCHAR szPath[2048] = {0};
+    GetModuleFileNameW(nullptr, szPath, 2048);
+    return KxStringW(szPath);
 }
 
 void Installation::Report(int nCode, const void* pData)
 {
-  if (m_pSink) m_pSink->OnInstallMsg(nCode, pData);
+    if (m_pSink) m_pSink->OnInstallMsg(nCode, pData);
 }
 
 bool Installation::IsRunning()
 {
-  KxAutoLocker lock(&m_listThreads);
-  return m_listThreads.GetCount() > 0;
+    KxAutoLocker lock(&m_listThreads);
+    return m_listThreads.GetCount() > 0;
 }
 
 int Installation::Run(_THREADPARAM* pParam)
 {
-  if (pParam->nType == 1) UncompressAll(pParam);
-  return 0;
+    if (pParam->nType == 1) UncompressAll(pParam);
+    return 0;
 }
 
 void Installation::UncompressAll(_THREADPARAM* pParam)
 {
-  try {
-    WriteLogLine(m_fileLog, "Start Uncompress");
-    Extraction run(*this, pParam);
-    if (!run.Open()) return;
-    int nCount = run.GetCount();
-    if (!IsStopRequested(pParam)) {
-      if (nCount > 0) run.SendTotal(nCount);
-      for (int i = 0; i < nCount; ++i) {
-        if (IsStopRequested(pParam)) break;
-        if (!run.ExtractEntry(i)) return;
-      }
+    try {
+        WriteLogLine(m_fileLog, "Start Uncompress");
+        Extraction run(*this, pParam);
+        if (!run.Open()) return;
+        int nCount = run.GetCount();
+        if (!IsStopRequested(pParam)) {
+            if (nCount > 0) run.SendTotal(nCount);
+            for (int i = 0; i < nCount; ++i) {
+                if (IsStopRequested(pParam)) break;
+                if (!run.ExtractEntry(i)) return;
+            }
+        }
+        run.Close();
+        CreateStartMenuLinks(m_strInstallDir);
+        CreateDesktopLink(m_strInstallDir);
+        RegisterUninstall(m_strInstallDir);
+        Report(INSTALL_COMPLETED, nullptr);
+    } catch (...) {
+        Report(INSTALL_EXCEPTION, nullptr);
     }
-    run.Close();
-    CreateStartMenuLinks(m_strInstallDir);
-    CreateDesktopLink(m_strInstallDir);
-    RegisterUninstall(m_strInstallDir);
-    Report(INSTALL_COMPLETED, nullptr);
-  } catch (...) {
-    Report(INSTALL_EXCEPTION, nullptr);
-  }
 }

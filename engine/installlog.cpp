@@ -8,8 +8,8 @@ int g_nLanguage = 0;
 namespace {
 
 struct LangRow {
-  int nId;
-  const KXCHAR* pszText[3];
+    int nId;
+    const KXCHAR* pszText[3];
 };
 
 // Only the rows the installer uses; every other id reads as empty.
@@ -26,46 +26,46 @@ const LangRow kRows[] = {
 
 const KXCHAR* GetLangText(int nLanguage, int nId)
 {
-  if (nLanguage >= 0 && nLanguage < 3)
-    for (const LangRow& row : kRows)
-      if (row.nId == nId) return row.pszText[nLanguage];
-  return KXT("");
+    if (nLanguage >= 0 && nLanguage < 3)
+        for (const LangRow& row : kRows)
+            if (row.nId == nId) return row.pszText[nLanguage];
+    return KXT("");
 }
 
 void OpenInstallLog(KxFileEx& log, const KxStringW& strDir)
 {
-  KxStringW strPath = strDir;
-  strPath += INSTALL_LOG_NAME;
-  DWORD nAttr = GetFileAttributesW(strPath);
-  if (nAttr != INVALID_FILE_ATTRIBUTES && !(nAttr & FILE_ATTRIBUTE_DIRECTORY)) {
-    if (log.Open(strPath, KxFileEx::accessWrite))
-      SetFilePointer(log.GetHandle(), 0, nullptr, FILE_END);
-  } else {
-    log.Open(strPath, KxFileEx::accessWrite | KxFileEx::createAlways);
-  }
+    KxStringW strPath = strDir;
+    strPath += INSTALL_LOG_NAME;
+    DWORD nAttr = GetFileAttributesW(strPath);
+    if (nAttr != INVALID_FILE_ATTRIBUTES && !(nAttr & FILE_ATTRIBUTE_DIRECTORY)) {
+        if (log.Open(strPath, KxFileEx::accessWrite))
+            SetFilePointer(log.GetHandle(), 0, nullptr, FILE_END);
+    } else {
+        log.Open(strPath, KxFileEx::accessWrite | KxFileEx::createAlways);
+    }
 }
 
 void FormatLogTime(const SYSTEMTIME& st, char* pszOut, int nSize)
 {
-  snprintf(pszOut, size_t(nSize), "%04d-%02d-%02d %02d:%02d:%02d:%03d", st.wYear, st.wMonth,
-           st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+    snprintf(pszOut, size_t(nSize), "%04d-%02d-%02d %02d:%02d:%02d:%03d", st.wYear, st.wMonth,
+             st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
 }
 
 void WriteLogLine(KxFileEx& log, const char* pszText)
 {
-  if (log.GetHandle() == INVALID_HANDLE_VALUE) return;
-  SYSTEMTIME st;
-  GetLocalTime(&st);
-  char szTime[32];
-  FormatLogTime(st, szTime, sizeof(szTime));
-  KxStringA strLine(szTime);
-  strLine += pszText;
-  strLine += "\r\n";
-  log.Write(strLine.GetString(), strLine.GetLength());
+    if (log.GetHandle() == INVALID_HANDLE_VALUE) return;
+    SYSTEMTIME st;
+    GetLocalTime(&st);
+    char szTime[32];
+    FormatLogTime(st, szTime, sizeof(szTime));
+    KxStringA strLine(szTime);
+    strLine += pszText;
+    strLine += "\r\n";
+    log.Write(strLine.GetString(), strLine.GetLength());
 }
 
 void WriteLogRaw(KxFileEx& log, const char* pszText)
 {
-  if (log.GetHandle() == INVALID_HANDLE_VALUE) return;
-  log.Write(pszText, int(strlen(pszText)));
+    if (log.GetHandle() == INVALID_HANDLE_VALUE) return;
+    log.Write(pszText, int(strlen(pszText)));
 }

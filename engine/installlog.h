@@ -10,11 +10,11 @@
 extern int g_nLanguage;
 
 enum {
-  MSG_UNINSTALL = 58,       // name of the uninstaller's Start Menu shortcut
-  MSG_PATH_FAILED = 59,     // a folder could not be created
-  MSG_OPEN_FAILED = 60,     // an output file could not be created
-  MSG_READ_FAILED = 61,     // a chunk's block could not be read
-  MSG_INFLATE_FAILED = 62,  // a chunk failed to inflate, or a length is wrong
+    MSG_UNINSTALL = 58,       // name of the uninstaller's Start Menu shortcut
+    MSG_PATH_FAILED = 59,     // a folder could not be created
+    MSG_OPEN_FAILED = 60,     // an output file could not be created
+    MSG_READ_FAILED = 61,     // a chunk's block could not be read
+    MSG_INFLATE_FAILED = 62,  // a chunk failed to inflate, or a length is wrong
 };
 
 // The text of the message for the language; the empty text for an id

@@ -14,17 +14,17 @@
 #include <vector>
 
 enum {
-  PACKAGE_TRAILER_SIZE = 144,
-  PACKAGE_TITLE_SIZE = 128,
-  PACKAGE_TITLE_FROM_END = 136,  // the title field starts 136 bytes before the end
-  PACKAGE_CHUNK_SIZE = 32768,    // output capacity for one chunk
-  PACKAGE_BLOCK_BUFFER = 65536,  // input buffer: a block length is 16 bits
-  PACKAGE_CHUNK_HEAD = 4,
-  // Smallest chunk: its head and a block of a length field and a stream byte.
-  PACKAGE_MIN_CHUNK = PACKAGE_CHUNK_HEAD + 5,
-  // Deflate never inflates by more than 1032:1, so a longer manifest text
-  // cannot come out of the block.
-  PACKAGE_MAX_INFLATE_RATIO = 1032,
+    PACKAGE_TRAILER_SIZE = 144,
+    PACKAGE_TITLE_SIZE = 128,
+    PACKAGE_TITLE_FROM_END = 136,  // the title field starts 136 bytes before the end
+    PACKAGE_CHUNK_SIZE = 32768,    // output capacity for one chunk
+    PACKAGE_BLOCK_BUFFER = 65536,  // input buffer: a block length is 16 bits
+    PACKAGE_CHUNK_HEAD = 4,
+    // Smallest chunk: its head and a block of a length field and a stream byte.
+    PACKAGE_MIN_CHUNK = PACKAGE_CHUNK_HEAD + 5,
+    // Deflate never inflates by more than 1032:1, so a longer manifest text
+    // cannot come out of the block.
+    PACKAGE_MAX_INFLATE_RATIO = 1032,
 };
 
 // Inflates one block {stored length, zlib stream}. With no output or a
@@ -38,26 +38,26 @@ unsigned long UncompressBlock(const unsigned char* pBlock, unsigned long nBlockL
 // Every read of a number yields 0 unless all its bytes arrive, so a cut
 // package fails on the checks that follow instead of on garbage.
 class PackageFile {
- public:
-  bool Open(const KXCHAR* pszPath);
-  void Close();
-  DWORD GetSize() const { return m_nSize; }
-  void Seek(DWORD nPos);
-  DWORD ReadU32();
-  WORD ReadU16();
-  int Read(void* pBuffer, int nLen);
+public:
+    bool Open(const KXCHAR* pszPath);
+    void Close();
+    DWORD GetSize() const { return m_nSize; }
+    void Seek(DWORD nPos);
+    DWORD ReadU32();
+    WORD ReadU16();
+    int Read(void* pBuffer, int nLen);
 
- private:
-  KxFileEx m_file;
-  DWORD m_nSize = 0;
+private:
+    KxFileEx m_file;
+    DWORD m_nSize = 0;
 };
 
 enum ManifestResult {
-  MANIFEST_OK,
-  MANIFEST_NO_BLOCK,       // nZiplen <= 4, also a file that could not be opened
-  MANIFEST_BEYOND_FILE,    // nZiplen larger than what precedes the trailer
-  MANIFEST_TOO_LONG,       // iIniFileLen beyond what nZiplen bytes can inflate to
-  MANIFEST_BAD_LENGTH,     // the stream does not inflate to exactly iIniFileLen
+    MANIFEST_OK,
+    MANIFEST_NO_BLOCK,     // nZiplen <= 4, also a file that could not be opened
+    MANIFEST_BEYOND_FILE,  // nZiplen larger than what precedes the trailer
+    MANIFEST_TOO_LONG,     // iIniFileLen beyond what nZiplen bytes can inflate to
+    MANIFEST_BAD_LENGTH,   // the stream does not inflate to exactly iIniFileLen
 };
 
 // Reads the trailer and inflates the manifest into text (iIniFileLen bytes).

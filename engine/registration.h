@@ -8,9 +8,9 @@
 // text before its first ";". Written once by start-up, read here.
 extern char g_szProductName[128];
 
-#define MAIN_PROGRAM_NAME "scrvelmo.exe"
-#define UNINSTALLER_NAME "Uninstall.exe"
-#define UNINSTALL_KEY_BASE "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+#define MAIN_PROGRAM_NAME   "scrvelmo.exe"
+#define UNINSTALLER_NAME    "Uninstall.exe"
+#define UNINSTALL_KEY_BASE  "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 #define UNINSTALL_PUBLISHER "Norvane"
 
 // Each step takes the installation folder; none of them reports or logs.
@@ -30,8 +30,8 @@ KxStringW WithBackslash(const KxStringW& strDir);
 KxStringW ProductNameW();
 KxStringW UninstallKeyPath();
 struct UninstallValue {
-  const char* pszName;
-  KxStringW strData;
+    const char* pszName;
+    KxStringW strData;
 };
 enum { UNINSTALL_VALUE_COUNT = 5 };
 // DisplayName, UninstallString, DisplayIcon, Publisher, InstallLocation.

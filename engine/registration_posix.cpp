@@ -5,20 +5,20 @@
 
 int CreateFileStartMenu(const KxStringW&, const KxStringW&)
 {
-  return 0;
+    return 0;
 }
 
 int CreateFileDesktop(const KxStringW&, const KxStringW&)
 {
-  return 0;
+    return 0;
 }
 
 bool CreateLinkFile(const KxStringW&, const KxStringW&)
 {
-  return true;
+    return true;
 }
 
 bool RegisterUninstall(const KxStringW&)
 {
-  return true;
+    return true;
 }

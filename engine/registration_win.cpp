@@ -20,85 +20,85 @@ const IID kIidPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0
 // The special folder with a trailing "\"; empty when the shell has none.
 KxStringW SpecialFolder(int nCsidl)
 {
-  WCHAR szPath[MAX_PATH] = {0};
-  SHGetSpecialFolderPathW(nullptr, szPath, nCsidl, TRUE);
-  KxStringW str(szPath);
-  return str.IsEmpty() ? str : WithBackslash(str);
+    WCHAR szPath[MAX_PATH] = {0};
+    SHGetSpecialFolderPathW(nullptr, szPath, nCsidl, TRUE);
+    KxStringW str(szPath);
+    return str.IsEmpty() ? str : WithBackslash(str);
 }
 
 // Shortcut paths must fit the 260-character buffers of the shell calls.
 bool FitsPath(const KxStringW& str)
 {
-  return str.GetLength() < MAX_PATH;
+    return str.GetLength() < MAX_PATH;
 }
 
 }  // namespace
 
 int CreateFileStartMenu(const KxStringW& strTarget, const KxStringW& strName)
 {
-  KxStringW strFolder = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-  if (strFolder.IsEmpty()) return 0;
-  strFolder += ProductNameW();
-  strFolder += KXT('\\');
-  DWORD nAttr = GetFileAttributesW(strFolder);
-  if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
-    CreateFolderChain(strFolder);
-  KxStringW strLink = strFolder;
-  strLink += strName;
-  TraceW(KXT("CreateFileStartMenu %s\r\n"), strLink.GetString());
-  CreateLinkFile(strTarget, strLink);
-  return 0;
+    KxStringW strFolder = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+    if (strFolder.IsEmpty()) return 0;
+    strFolder += ProductNameW();
+    strFolder += KXT('\\');
+    DWORD nAttr = GetFileAttributesW(strFolder);
+    if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
+        CreateFolderChain(strFolder);
+    KxStringW strLink = strFolder;
+    strLink += strName;
+    TraceW(KXT("CreateFileStartMenu %s\r\n"), strLink.GetString());
+    CreateLinkFile(strTarget, strLink);
+    return 0;
 }
 
 int CreateFileDesktop(const KxStringW& strTarget, const KxStringW& strName)
 {
-  KxStringW strLink = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-  if (strLink.IsEmpty()) return 0;
-  strLink += strName;
-  CreateLinkFile(strTarget, strLink);
-  return 0;
+    KxStringW strLink = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    if (strLink.IsEmpty()) return 0;
+    strLink += strName;
+    CreateLinkFile(strTarget, strLink);
+    return 0;
 }
 
 bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath)
 {
-  if (!FitsPath(strTarget) || !FitsPath(strLinkPath)) return false;
-  CoInitialize(nullptr);
-  IShellLinkW* pLink = nullptr;
-  if (FAILED(CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkW,
-                              reinterpret_cast<void**>(&pLink)))) {
-    CoUninitialize();
-    return false;
-  }
-  pLink->SetPath(strTarget);
-  const KXCHAR* pszTarget = strTarget;
-  const KXCHAR* pszSlash = wcsrchr(pszTarget, L'\\');
-  KxStringW strWorkDir = pszSlash ? strTarget.Left(int(pszSlash - pszTarget) + 1) : KxStringW();
-  pLink->SetWorkingDirectory(strWorkDir);
-  IPersistFile* pFile = nullptr;
-  if (FAILED(pLink->QueryInterface(kIidPersistFile, reinterpret_cast<void**>(&pFile)))) {
+    if (!FitsPath(strTarget) || !FitsPath(strLinkPath)) return false;
+    CoInitialize(nullptr);
+    IShellLinkW* pLink = nullptr;
+    if (FAILED(CoCreateInstance(kClsidShellLink, nullptr, CLSCTX_INPROC_SERVER, kIidShellLinkW,
+                                reinterpret_cast<void**>(&pLink)))) {
+        CoUninitialize();
+        return false;
+    }
+    pLink->SetPath(strTarget);
+    const KXCHAR* pszTarget = strTarget;
+    const KXCHAR* pszSlash = wcsrchr(pszTarget, L'\\');
+    KxStringW strWorkDir = pszSlash ? strTarget.Left(int(pszSlash - pszTarget) + 1) : KxStringW();
+    pLink->SetWorkingDirectory(strWorkDir);
+    IPersistFile* pFile = nullptr;
+    if (FAILED(pLink->QueryInterface(kIidPersistFile, reinterpret_cast<void**>(&pFile)))) {
+        pLink->Release();
+        CoUninitialize();
+        return false;
+    }
+    WCHAR szLink[MAX_PATH] = {0};
+    wcscpy(szLink, strLinkPath);
+    pFile->Save(szLink, TRUE);
+    pFile->Release();
     pLink->Release();
     CoUninitialize();
-    return false;
-  }
-  WCHAR szLink[MAX_PATH] = {0};
-  wcscpy(szLink, strLinkPath);
-  pFile->Save(szLink, TRUE);
-  pFile->Release();
-  pLink->Release();
-  CoUninitialize();
 
-  WCHAR szFolder[MAX_PATH] = {0};
-  wcscpy(szFolder, strLinkPath);
-  if (WCHAR* pCut = wcsrchr(szFolder, L'\\')) *pCut = 0;
-  SHChangeNotify(SHCNE_UPDATEDIR | SHCNE_INTERRUPT, SHCNF_PATHW | SHCNF_FLUSH, szFolder, nullptr);
-  return true;
+    WCHAR szFolder[MAX_PATH] = {0};
+    wcscpy(szFolder, strLinkPath);
+    if (WCHAR* pCut = wcsrchr(szFolder, L'\\')) *pCut = 0;
+    SHChangeNotify(SHCNE_UPDATEDIR | SHCNE_INTERRUPT, SHCNF_PATHW | SHCNF_FLUSH, szFolder, nullptr);
+    return true;
 }
 
 bool RegisterUninstall(const KxStringW& strDir)
 {
-  KxStringW strKey = UninstallKeyPath();
-  UninstallValue values[UNINSTALL_VALUE_COUNT];
-  GetUninstallValues(strDir, values);
-  for (const UninstallValue& v : values) WriteRegString(strKey, v.strData, KxStringW(v.pszName));
-  return true;
+    KxStringW strKey = UninstallKeyPath();
+    UninstallValue values[UNINSTALL_VALUE_COUNT];
+    GetUninstallValues(strDir, values);
+    for (const UninstallValue& v : values) WriteRegString(strKey, v.strData, KxStringW(v.pszName));
+    return true;
 }

@@ -17,74 +17,74 @@ namespace {
 // Counts what the job reports, so that a run without its one final report
 // (the job stopping silently) stops the fuzzer like a crash.
 class CountingSink : public IInstallSink {
- public:
-  int OnInstallMsg(int nCode, const void* pData) override
-  {
-    if (nCode == INSTALL_PROGRESS) {
-      const tagPROGRESSINFO* p = static_cast<const tagPROGRESSINFO*>(pData);
-      if (!p || !p->pnTotal || !p->pnAmount) abort();
-    } else {
-      ++m_nFinals;
+public:
+    int OnInstallMsg(int nCode, const void* pData) override
+    {
+        if (nCode == INSTALL_PROGRESS) {
+            const tagPROGRESSINFO* p = static_cast<const tagPROGRESSINFO*>(pData);
+            if (!p || !p->pnTotal || !p->pnAmount) abort();
+        } else {
+            ++m_nFinals;
+        }
+        return 0;
     }
-    return 0;
-  }
-  int m_nFinals = 0;
+    int m_nFinals = 0;
 };
 
 struct Folders {
-  std::filesystem::path base;
-  std::filesystem::path package;
-  std::filesystem::path install;
-  Folders()
-  {
-    base = std::filesystem::temp_directory_path() / ("kxpackage-fuzz-" + std::to_string(getpid()));
-    package = base / "setup.exe";
-    install = base / "root" / "install";
-  }
+    std::filesystem::path base;
+    std::filesystem::path package;
+    std::filesystem::path install;
+    Folders()
+    {
+        base = std::filesystem::temp_directory_path() / ("kxpackage-fuzz-" + std::to_string(getpid()));
+        package = base / "setup.exe";
+        install = base / "root" / "install";
+    }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-  if (size > (1 << 20)) return 0;
-  static Folders s_folders;
-  std::error_code ec;
-  std::filesystem::remove_all(s_folders.base, ec);
-  std::filesystem::create_directories(s_folders.base, ec);
-  FILE* f = fopen(s_folders.package.c_str(), "wb");
-  if (!f) abort();
-  fwrite(data, 1, size, f);
-  fclose(f);
+    if (size > (1 << 20)) return 0;
+    static Folders s_folders;
+    std::error_code ec;
+    std::filesystem::remove_all(s_folders.base, ec);
+    std::filesystem::create_directories(s_folders.base, ec);
+    FILE* f = fopen(s_folders.package.c_str(), "wb");
+    if (!f) abort();
+    fwrite(data, 1, size, f);
+    fclose(f);
 
-  std::u16string package = s_folders.package.u16string();
-  // The job sees "\" separated paths, as on Windows.
-  for (char16_t& c : package)
-    if (c == u'/') c = u'\\';
-  std::string dir = s_folders.install.string();
-  for (char& c : dir)
-    if (c == '/') c = '\\';
+    std::u16string package = s_folders.package.u16string();
+    // The job sees "\" separated paths, as on Windows.
+    for (char16_t& c : package)
+        if (c == u'/') c = u'\\';
+    std::string dir = s_folders.install.string();
+    for (char& c : dir)
+        if (c == '/') c = '\\';
 
-  CountingSink sink;
-  {
-    Installation job;
-    job.SetPackagePath(reinterpret_cast<const KXCHAR*>(package.c_str()));
-    job.SetPacing(false);
-    job.SetInstallDir(dir.c_str());
-    job.m_pSink = &sink;
-    // The job body on this thread: the worker thread adds nothing to the reading.
-    _THREADPARAM param = {};
-    param.nType = 1;
-    param.hStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    job.Run(&param);
-    CloseHandle(param.hStopEvent);
-  }
-  if (sink.m_nFinals != 1) abort();
-  // Nothing may ever be written beside the installation folder.
-  for (const auto& entry : std::filesystem::directory_iterator(s_folders.base / "root", ec))
-    if (entry.path() != s_folders.install) abort();
-  for (const auto& entry : std::filesystem::directory_iterator(s_folders.base, ec))
-    if (entry.path() != s_folders.package && entry.path().filename() != "root") abort();
-  std::filesystem::remove_all(s_folders.base, ec);
-  return 0;
+    CountingSink sink;
+    {
+        Installation job;
+        job.SetPackagePath(reinterpret_cast<const KXCHAR*>(package.c_str()));
+        job.SetPacing(false);
+        job.SetInstallDir(dir.c_str());
+        job.m_pSink = &sink;
+        // The job body on this thread: the worker thread adds nothing to the reading.
+        _THREADPARAM param = {};
+        param.nType = 1;
+        param.hStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        job.Run(&param);
+        CloseHandle(param.hStopEvent);
+    }
+    if (sink.m_nFinals != 1) abort();
+    // Nothing may ever be written beside the installation folder.
+    for (const auto& entry : std::filesystem::directory_iterator(s_folders.base / "root", ec))
+        if (entry.path() != s_folders.install) abort();
+    for (const auto& entry : std::filesystem::directory_iterator(s_folders.base, ec))
+        if (entry.path() != s_folders.package && entry.path().filename() != "root") abort();
+    std::filesystem::remove_all(s_folders.base, ec);
+    return 0;
 }

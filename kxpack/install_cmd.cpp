@@ -69,10 +69,14 @@ int InstallCommand(const Args& args)
     bool bReports = false, bPacing = true;
     std::vector<std::string> files;
     for (const std::string& a : args) {
-        if (a == "--reports") bReports = true;
-        else if (a == "--no-pacing") bPacing = false;
-        else if (!a.empty() && a[0] == '-') return Error("install: unknown option '" + a + "'", 2);
-        else files.push_back(a);
+        if (a == "--reports")
+            bReports = true;
+        else if (a == "--no-pacing")
+            bPacing = false;
+        else if (!a.empty() && a[0] == '-')
+            return Error("install: unknown option '" + a + "'", 2);
+        else
+            files.push_back(a);
     }
     if (files.size() != 2) return Error("install: PACKAGE.exe and DIR expected (kxpack --help)", 2);
 

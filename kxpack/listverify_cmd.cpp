@@ -52,11 +52,11 @@ public:
         m_title = Utf16ToUtf8(wideTitle);
         std::vector<unsigned char> text;
         switch (ReadManifest(m_file, text)) {
-            case MANIFEST_OK: break;
-            case MANIFEST_NO_BLOCK: return Fail(strError, "no manifest (not a package, or cut short)");
-            case MANIFEST_BEYOND_FILE: return Fail(strError, "manifest block larger than the file");
-            case MANIFEST_TOO_LONG: return Fail(strError, "manifest length impossible for its block");
-            case MANIFEST_BAD_LENGTH: return Fail(strError, "manifest does not inflate to its length");
+        case MANIFEST_OK: break;
+        case MANIFEST_NO_BLOCK: return Fail(strError, "no manifest (not a package, or cut short)");
+        case MANIFEST_BEYOND_FILE: return Fail(strError, "manifest block larger than the file");
+        case MANIFEST_TOO_LONG: return Fail(strError, "manifest length impossible for its block");
+        case MANIFEST_BAD_LENGTH: return Fail(strError, "manifest does not inflate to its length");
         }
         m_ini.LoadFromBuffer(text.data(), int(text.size()));
         int nCount = m_ini.GetFileCount();
@@ -109,10 +109,10 @@ public:
         }
         if (nSum != e.nSourceLen)
             return Fail(strError, name + ": chunks hold " + std::to_string(nSum) + " bytes, manifest says " +
-                        std::to_string(e.nSourceLen));
+                                      std::to_string(e.nSourceLen));
         if (nZip != e.nZipLen)
             return Fail(strError, name + ": blocks hold " + std::to_string(nZip) + " bytes, manifest says " +
-                        std::to_string(e.nZipLen));
+                                      std::to_string(e.nZipLen));
         return true;
     }
 

@@ -21,10 +21,16 @@ int Error(const std::string& msg, int nStatus)
 }
 
 #ifdef _WIN32
-bool StdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+bool StdoutIsTerminal()
+{
+    return _isatty(_fileno(stdout)) != 0;
+}
 bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
 #else
-bool StdoutIsTerminal() { return isatty(1) != 0; }
+bool StdoutIsTerminal()
+{
+    return isatty(1) != 0;
+}
 bool StderrIsTerminal() { return isatty(2) != 0; }
 #endif
 

@@ -82,7 +82,7 @@ bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::stri
         for (const std::u16string& part : parts)
             if (!NameIsFaithful(part))
                 return Fail(strError, PathToUtf8(f.path) +
-                            ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
+                                          ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
         f.strName = parts.back();
         parts.pop_back();
         for (const std::u16string& part : parts) f.strRelDir += part + u"\\";
@@ -124,7 +124,10 @@ class RecordWriter {
 public:
     RecordWriter(std::ofstream& out, const std::vector<SourceFile>& files,
                  std::vector<ManifestEntry>& entries, uint64_t nPos)
-        : m_out(out), m_files(files), m_entries(entries), m_nPos(nPos) {}
+        : m_out(out),
+          m_files(files),
+          m_entries(entries),
+          m_nPos(nPos) {}
 
     bool Run(unsigned nThreads, const std::function<void(uint64_t, uint64_t)>& onProgress,
              std::string& strError)
@@ -272,7 +275,7 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError)
         return Fail(strError, "title: a character has no GBK form");
     if (strTitle.size() > kTitleFieldSize - 1)
         return Fail(strError, "title: " + std::to_string(strTitle.size()) +
-                    " GBK bytes, at most 127 fit");
+                                  " GBK bytes, at most 127 fit");
     if (strTitle.find('\0') != std::string::npos) return Fail(strError, "title: contains NUL");
 
     std::error_code ec;
@@ -289,8 +292,8 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError)
         for (const char16_t* name : {u"scrvelmo.exe", u"Uninstall.exe"})
             if (!HasTopLevel(files, name))
                 return Fail(strError, PathToUtf8(opts.pathDir) + ": no " +
-                            PathToUtf8(fs::path(std::u16string(name))) +
-                            " at the top (--allow-missing to build anyway)");
+                                          PathToUtf8(fs::path(std::u16string(name))) +
+                                          " at the top (--allow-missing to build anyway)");
     uint64_t nTotal = nStubSize;
     for (const SourceFile& f : files) nTotal += f.nSize;
     if (nTotal >= kLimit)

@@ -9,8 +9,13 @@ std::u16string Utf8ToUtf16(const std::string& s)
     std::u16string out;
     for (size_t i = 0; i < s.size();) {
         uint8_t b = uint8_t(s[i]);
-        int nMore = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        uint32_t cp = nMore == 0 ? b : nMore == 1 ? (b & 0x1F) : nMore == 2 ? (b & 0x0F) : (b & 0x07);
+        int nMore = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1
+                               : (b & 0xF0) == 0xE0   ? 2
+                               : (b & 0xF8) == 0xF0   ? 3
+                                                      : -1;
+        uint32_t cp = nMore == 0 ? b : nMore == 1 ? (b & 0x1F)
+                                   : nMore == 2   ? (b & 0x0F)
+                                                  : (b & 0x07);
         bool bOk = nMore >= 0 && i + size_t(nMore) < s.size();
         for (int k = 1; bOk && k <= nMore; ++k) {
             uint8_t c = uint8_t(s[i + size_t(k)]);

@@ -8,53 +8,53 @@
 #include "kxtypes.h"
 
 class KxFileEx {
- public:
-  // The access part is required. On Linux the share modes are not enforced
-  // (POSIX has no mandatory sharing) and, of the attributes, only read-only
-  // has an effect (a file created read-only gets mode 0444).
-  enum {
-    accessRead = 0x0001,      // GENERIC_READ
-    accessWrite = 0x0002,     // GENERIC_WRITE
-    shareDenyRead = 0x0010,   // share FILE_SHARE_WRITE only
-    shareDenyWrite = 0x0020,  // FILE_SHARE_WRITE removed (with 0x0010: share 0)
-    openExisting = 0x0100,    // OPEN_EXISTING; also when no disposition bit is set
-    openAlways = 0x0200,      // OPEN_ALWAYS
-    createAlways = 0x0300,    // CREATE_ALWAYS
-    createNew = 0x0400,       // CREATE_NEW; other values of the 0x0F00 mask fail
-    attrReadOnly = 0x1000,    // FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY
-    attrHidden = 0x2000,      // adds FILE_ATTRIBUTE_HIDDEN
-    attrArchive = 0x4000,     // adds FILE_ATTRIBUTE_ARCHIVE
-  };
-  enum { MAX_PATH_CHARS = 1024 };  // m_szPath, terminator included
+public:
+    // The access part is required. On Linux the share modes are not enforced
+    // (POSIX has no mandatory sharing) and, of the attributes, only read-only
+    // has an effect (a file created read-only gets mode 0444).
+    enum {
+        accessRead = 0x0001,      // GENERIC_READ
+        accessWrite = 0x0002,     // GENERIC_WRITE
+        shareDenyRead = 0x0010,   // share FILE_SHARE_WRITE only
+        shareDenyWrite = 0x0020,  // FILE_SHARE_WRITE removed (with 0x0010: share 0)
+        openExisting = 0x0100,    // OPEN_EXISTING; also when no disposition bit is set
+        openAlways = 0x0200,      // OPEN_ALWAYS
+        createAlways = 0x0300,    // CREATE_ALWAYS
+        createNew = 0x0400,       // CREATE_NEW; other values of the 0x0F00 mask fail
+        attrReadOnly = 0x1000,    // FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_READONLY
+        attrHidden = 0x2000,      // adds FILE_ATTRIBUTE_HIDDEN
+        attrArchive = 0x4000,     // adds FILE_ATTRIBUTE_ARCHIVE
+    };
+    enum { MAX_PATH_CHARS = 1024 };  // m_szPath, terminator included
 
-  KxFileEx();
-  virtual ~KxFileEx();
-  KxFileEx(const KxFileEx&) = delete;
-  KxFileEx& operator=(const KxFileEx&) = delete;
+    KxFileEx();
+    virtual ~KxFileEx();
+    KxFileEx(const KxFileEx&) = delete;
+    KxFileEx& operator=(const KxFileEx&) = delete;
 
-  // False for a null or empty path, a path of MAX_PATH_CHARS units or more,
-  // flags without access bits, or when the platform refuses. Does not close a
-  // handle already open.
-  bool Open(const KXCHAR* path, UINT flags);
-  // Bytes read (0 at the end of the file), or -1 for a null buffer, n <= 0 or
-  // a failed read.
-  int Read(void* buffer, int n);
-  // Bytes written, or -1 for a null buffer, n <= 0 or a failed write.
-  int Write(const void* buffer, int n);
-  // False when nothing is open; otherwise true, whatever CloseHandle says.
-  bool Close();
-  HANDLE GetHandle() const { return m_hFile; }
-  const KXCHAR* GetPath() const { return m_szPath; }
+    // False for a null or empty path, a path of MAX_PATH_CHARS units or more,
+    // flags without access bits, or when the platform refuses. Does not close a
+    // handle already open.
+    bool Open(const KXCHAR* path, UINT flags);
+    // Bytes read (0 at the end of the file), or -1 for a null buffer, n <= 0 or
+    // a failed read.
+    int Read(void* buffer, int n);
+    // Bytes written, or -1 for a null buffer, n <= 0 or a failed write.
+    int Write(const void* buffer, int n);
+    // False when nothing is open; otherwise true, whatever CloseHandle says.
+    bool Close();
+    HANDLE GetHandle() const { return m_hFile; }
+    const KXCHAR* GetPath() const { return m_szPath; }
 
-  // Platform arguments for a flag word (used by Open, visible for tests).
-  static DWORD AccessOf(UINT flags);
-  static DWORD ShareOf(UINT flags);
-  static DWORD DispositionOf(UINT flags);
-  static DWORD AttributesOf(UINT flags);
+    // Platform arguments for a flag word (used by Open, visible for tests).
+    static DWORD AccessOf(UINT flags);
+    static DWORD ShareOf(UINT flags);
+    static DWORD DispositionOf(UINT flags);
+    static DWORD AttributesOf(UINT flags);
 
- private:
-  KXCHAR m_szPath[MAX_PATH_CHARS];
-  HANDLE m_hFile;
+private:
+    KXCHAR m_szPath[MAX_PATH_CHARS];
+    HANDLE m_hFile;
 };
 
 // Creates every missing folder along path ("\" separated, normally ending

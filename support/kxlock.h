@@ -13,48 +13,48 @@
 #include "kxtypes.h"
 
 class KxLocker {
- public:
-  KxLocker();
-  virtual ~KxLocker();
-  KxLocker(const KxLocker&) = delete;
-  KxLocker& operator=(const KxLocker&) = delete;
+public:
+    KxLocker();
+    virtual ~KxLocker();
+    KxLocker(const KxLocker&) = delete;
+    KxLocker& operator=(const KxLocker&) = delete;
 
-  void Lock();
-  void Unlock();
-  // Acquisitions not yet released.
-  LONG GetRef() const { return m_ref; }
+    void Lock();
+    void Unlock();
+    // Acquisitions not yet released.
+    LONG GetRef() const { return m_ref; }
 
- private:
-  CRITICAL_SECTION m_cs;
-  volatile LONG m_ref;
-  char m_name[30];  // shown by the destructor's message; empty in this system
+private:
+    CRITICAL_SECTION m_cs;
+    volatile LONG m_ref;
+    char m_name[30];  // shown by the destructor's message; empty in this system
 };
 
 class KxAutoLocker {
- public:
-  explicit KxAutoLocker(KxLocker* locker);
-  virtual ~KxAutoLocker();
-  KxAutoLocker(const KxAutoLocker&) = delete;
-  KxAutoLocker& operator=(const KxAutoLocker&) = delete;
+public:
+    explicit KxAutoLocker(KxLocker* locker);
+    virtual ~KxAutoLocker();
+    KxAutoLocker(const KxAutoLocker&) = delete;
+    KxAutoLocker& operator=(const KxAutoLocker&) = delete;
 
-  // Releases early; the destructor then does nothing.
-  void Unlock();
+    // Releases early; the destructor then does nothing.
+    void Unlock();
 
- private:
-  KxLocker* m_pLocker;
-  int m_bHeld;
+private:
+    KxLocker* m_pLocker;
+    int m_bHeld;
 };
 
 // The lock part is destroyed first (its message shows a lock still held),
 // then the container releases its nodes.
 template <typename TYPE, typename ARG_TYPE>
 class KxLckList : public KxList<TYPE, ARG_TYPE>, public KxLocker {
- public:
-  virtual ~KxLckList() {}
+public:
+    virtual ~KxLckList() {}
 };
 
 template <typename KEY, typename ARG_KEY, typename VALUE, typename ARG_VALUE>
 class KxLckMap : public KxMap<KEY, ARG_KEY, VALUE, ARG_VALUE>, public KxLocker {
- public:
-  virtual ~KxLckMap() {}
+public:
+    virtual ~KxLckMap() {}
 };

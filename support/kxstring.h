@@ -11,9 +11,9 @@
 #include "kxtypes.h"
 
 struct KxStringBlock {
-  LONG nRefs;           // strings sharing the block; negative: never shared
-  int nDataLength;      // characters in use, terminator not counted
-  int nAllocLength;     // characters the block holds, terminator not counted
+    LONG nRefs;        // strings sharing the block; negative: never shared
+    int nDataLength;   // characters in use, terminator not counted
+    int nAllocLength;  // characters the block holds, terminator not counted
 };
 
 enum { KX_STRING_STATIC_REFS = -10001 };
@@ -21,93 +21,93 @@ enum { KX_STRING_STATIC_REFS = -10001 };
 // Block management shared by both string classes.
 template <typename CH>
 class KxStringBase {
- public:
-  int GetLength() const { return GetBlock()->nDataLength; }
-  bool IsEmpty() const { return GetBlock()->nDataLength == 0; }
-  operator const CH*() const { return m_pchData; }
-  const CH* GetString() const { return m_pchData; }
-  CH GetAt(int index) const { return m_pchData[index]; }
-  // Unshares and returns the writable characters; the length is unchanged.
-  CH* GetBuffer();
-  // Unshares into a block of exactly n characters (old text kept as far as it
-  // fits, the rest zero) and makes n the length. For filling by the caller.
-  CH* GetBufferSetLength(int n);
-  void Empty();
-  // Appends the signed decimal form of value.
-  void AppendInt(int value);
+public:
+    int GetLength() const { return GetBlock()->nDataLength; }
+    bool IsEmpty() const { return GetBlock()->nDataLength == 0; }
+    operator const CH*() const { return m_pchData; }
+    const CH* GetString() const { return m_pchData; }
+    CH GetAt(int index) const { return m_pchData[index]; }
+    // Unshares and returns the writable characters; the length is unchanged.
+    CH* GetBuffer();
+    // Unshares into a block of exactly n characters (old text kept as far as it
+    // fits, the rest zero) and makes n the length. For filling by the caller.
+    CH* GetBufferSetLength(int n);
+    void Empty();
+    // Appends the signed decimal form of value.
+    void AppendInt(int value);
 
-  // Block introspection, for diagnostics and tests.
-  LONG GetRefCount() const { return GetBlock()->nRefs; }
-  int GetCapacity() const { return GetBlock()->nAllocLength; }
+    // Block introspection, for diagnostics and tests.
+    LONG GetRefCount() const { return GetBlock()->nRefs; }
+    int GetCapacity() const { return GetBlock()->nAllocLength; }
 
- protected:
-  KxStringBase();
-  KxStringBase(const KxStringBase& src);
-  ~KxStringBase();
+protected:
+    KxStringBase();
+    KxStringBase(const KxStringBase& src);
+    ~KxStringBase();
 
-  KxStringBlock* GetBlock() const { return reinterpret_cast<KxStringBlock*>(m_pchData) - 1; }
-  static CH* EmptyData();
-  // Points this string at a new block of exactly n characters (length n,
-  // terminator written); an n of 0 gives the static empty block.
-  void AllocBuffer(int n);
-  void Release();
-  void CopyBeforeWrite();
-  void AssignCopy(const CH* text, int n);
-  void AssignShared(const KxStringBase& src);
-  void Append(const CH* text, int n);
-  static int TextLength(const CH* text);
+    KxStringBlock* GetBlock() const { return reinterpret_cast<KxStringBlock*>(m_pchData) - 1; }
+    static CH* EmptyData();
+    // Points this string at a new block of exactly n characters (length n,
+    // terminator written); an n of 0 gives the static empty block.
+    void AllocBuffer(int n);
+    void Release();
+    void CopyBeforeWrite();
+    void AssignCopy(const CH* text, int n);
+    void AssignShared(const KxStringBase& src);
+    void Append(const CH* text, int n);
+    static int TextLength(const CH* text);
 
-  CH* m_pchData;
+    CH* m_pchData;
 };
 
 class KxStringW : public KxStringBase<KXCHAR> {
- public:
-  KxStringW() {}
-  KxStringW(const KxStringW& src) : KxStringBase<KXCHAR>(src) {}
-  KxStringW(const KXCHAR* text);
-  // The first n units of text (n <= 0: empty).
-  KxStringW(const KXCHAR* text, int n);
-  // Text in the ANSI code page. Null, or a pointer value below 0x10000, gives
-  // the empty string.
-  KxStringW(const char* text);
-  KxStringW(KXCHAR ch, int count);
+public:
+    KxStringW() {}
+    KxStringW(const KxStringW& src) : KxStringBase<KXCHAR>(src) {}
+    KxStringW(const KXCHAR* text);
+    // The first n units of text (n <= 0: empty).
+    KxStringW(const KXCHAR* text, int n);
+    // Text in the ANSI code page. Null, or a pointer value below 0x10000, gives
+    // the empty string.
+    KxStringW(const char* text);
+    KxStringW(KXCHAR ch, int count);
 
-  KxStringW& operator=(const KxStringW& src);
-  KxStringW& operator=(const KXCHAR* text);
-  KxStringW& operator=(const char* text);
+    KxStringW& operator=(const KxStringW& src);
+    KxStringW& operator=(const KXCHAR* text);
+    KxStringW& operator=(const char* text);
 
-  KxStringW& operator+=(const KxStringW& text);
-  KxStringW& operator+=(const KXCHAR* text);
-  KxStringW& operator+=(const char* text);
-  KxStringW& operator+=(KXCHAR ch);
+    KxStringW& operator+=(const KxStringW& text);
+    KxStringW& operator+=(const KXCHAR* text);
+    KxStringW& operator+=(const char* text);
+    KxStringW& operator+=(KXCHAR ch);
 
-  // Negative counts count as 0; a result covering the whole text shares it.
-  KxStringW Left(int n) const;
-  KxStringW Right(int n) const;
-  KxStringW Mid(int start, int count) const;
+    // Negative counts count as 0; a result covering the whole text shares it.
+    KxStringW Left(int n) const;
+    KxStringW Right(int n) const;
+    KxStringW Mid(int start, int count) const;
 
-  void TrimLeft();
-  void TrimRight();
-  void MakeLower();
+    void TrimLeft();
+    void TrimRight();
+    void MakeLower();
 
- private:
-  void AssignAnsi(const char* text);
+private:
+    void AssignAnsi(const char* text);
 };
 
 class KxStringA : public KxStringBase<char> {
- public:
-  KxStringA() {}
-  KxStringA(const KxStringA& src) : KxStringBase<char>(src) {}
-  KxStringA(const char* text);
-  // Converted to the ANSI code page.
-  KxStringA(const KXCHAR* text);
+public:
+    KxStringA() {}
+    KxStringA(const KxStringA& src) : KxStringBase<char>(src) {}
+    KxStringA(const char* text);
+    // Converted to the ANSI code page.
+    KxStringA(const KXCHAR* text);
 
-  KxStringA& operator=(const KxStringA& src);
-  KxStringA& operator=(const KXCHAR* text);
-  KxStringA& operator+=(const char* text);
+    KxStringA& operator=(const KxStringA& src);
+    KxStringA& operator=(const KXCHAR* text);
+    KxStringA& operator+=(const char* text);
 
- private:
-  void AssignWide(const KXCHAR* text);
+private:
+    void AssignWide(const KXCHAR* text);
 };
 
 // UTF-8 form of UTF-16 text: every code unit on its own (1 to 3 bytes), so a

@@ -31,8 +31,8 @@ void TraceW(const KXCHAR* format, ...);
 void TraceA(const char* format, ...);
 
 enum {
-  KX_TRACE_MESSAGE_MAX = 4096,  // message buffer, terminator included
-  KX_TRACE_LINE_MAX = 4126,     // 24-unit time stamp, message, terminator
+    KX_TRACE_MESSAGE_MAX = 4096,  // message buffer, terminator included
+    KX_TRACE_LINE_MAX = 4126,     // 24-unit time stamp, message, terminator
 };
 // Builds the trace line for the given time; what TraceW and TraceA send.
 void BuildTraceLineW(KXCHAR* line, const SYSTEMTIME& time, const KXCHAR* format, va_list args);

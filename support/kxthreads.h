@@ -11,31 +11,31 @@
 #include "kxtypes.h"
 
 struct _THREADPARAM {
-  HANDLE hThread;      // from the thread creation
-  DWORD dwThreadId;
-  int nType;           // task code: StartThread stores 1
-  int nParam;          // task argument: StartThread stores 0
-  HANDLE hStopEvent;   // manual reset, created non-signalled
+    HANDLE hThread;  // from the thread creation
+    DWORD dwThreadId;
+    int nType;          // task code: StartThread stores 1
+    int nParam;         // task argument: StartThread stores 0
+    HANDLE hStopEvent;  // manual reset, created non-signalled
 };
 
 class KxThreads {
- public:
-  KxThreads();
-  // Destroys the table only: neither waits for threads nor closes handles.
-  ~KxThreads();
-  KxThreads(const KxThreads&) = delete;
-  KxThreads& operator=(const KxThreads&) = delete;
+public:
+    KxThreads();
+    // Destroys the table only: neither waits for threads nor closes handles.
+    ~KxThreads();
+    KxThreads(const KxThreads&) = delete;
+    KxThreads& operator=(const KxThreads&) = delete;
 
-  // Starts one thread running Run; true when the thread was created.
-  bool StartThread();
-  // On the new thread, with the thread's own copy of its record; the result
-  // is the thread's exit code.
-  virtual int Run(_THREADPARAM* param) = 0;
-  // True once the record's stop event is signalled (or cannot be waited on).
-  static bool IsStopRequested(const _THREADPARAM* param);
+    // Starts one thread running Run; true when the thread was created.
+    bool StartThread();
+    // On the new thread, with the thread's own copy of its record; the result
+    // is the thread's exit code.
+    virtual int Run(_THREADPARAM* param) = 0;
+    // True once the record's stop event is signalled (or cannot be waited on).
+    static bool IsStopRequested(const _THREADPARAM* param);
 
- protected:
-  static unsigned __stdcall ThreadProc(void* arg);
+protected:
+    static unsigned __stdcall ThreadProc(void* arg);
 
-  KxLckList<_THREADPARAM, const _THREADPARAM&> m_listThreads;
+    KxLckList<_THREADPARAM, const _THREADPARAM&> m_listThreads;
 };

@@ -10,18 +10,19 @@ namespace {
 // RtlGetNtVersionNumbers reports the real version, which GetVersionEx hides
 // from programs without a compatibility manifest.
 struct VersionNumbers {
-  VersionNumbers() {
-    HMODULE ntdll = LoadLibraryW(KXT("ntdll.dll"));
-    if (!ntdll) return;
-    typedef void(WINAPI * GetNumbers)(DWORD*, DWORD*, DWORD*);
-    GetNumbers get = reinterpret_cast<GetNumbers>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetNtVersionNumbers")));
-    if (get) {
-      get(&g_nOsMajor, &g_nOsMinor, &g_nOsBuild);
-      g_nOsBuild &= 0xFFFF;  // the upper half holds flag bits
+    VersionNumbers()
+    {
+        HMODULE ntdll = LoadLibraryW(KXT("ntdll.dll"));
+        if (!ntdll) return;
+        typedef void(WINAPI * GetNumbers)(DWORD*, DWORD*, DWORD*);
+        GetNumbers get = reinterpret_cast<GetNumbers>(
+            reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetNtVersionNumbers")));
+        if (get) {
+            get(&g_nOsMajor, &g_nOsMinor, &g_nOsBuild);
+            g_nOsBuild &= 0xFFFF;  // the upper half holds flag bits
+        }
+        FreeLibrary(ntdll);
     }
-    FreeLibrary(ntdll);
-  }
 } s_versionNumbers;
 
 }  // namespace

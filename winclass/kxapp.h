@@ -15,7 +15,7 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance() { return TRUE; }
-    virtual int Run();           // message loop, after InitInstance returned TRUE
+    virtual int Run();  // message loop, after InitInstance returned TRUE
     virtual int ExitInstance() { return 0; }
 
     HINSTANCE m_hInstance = nullptr;

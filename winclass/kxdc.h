@@ -79,6 +79,7 @@ public:
     explicit CPaintDC(CWnd* pWnd);
     ~CPaintDC() override;
     PAINTSTRUCT m_ps{};
+
 private:
     HWND m_hWndPaint;
 };
@@ -88,6 +89,7 @@ class CClientDC : public CDC {
 public:
     explicit CClientDC(CWnd* pWnd);
     ~CClientDC() override;
+
 private:
     HWND m_hWndDC;
 };
@@ -97,6 +99,7 @@ class CWindowDC : public CDC {
 public:
     explicit CWindowDC(CWnd* pWnd);
     ~CWindowDC() override;
+
 private:
     HWND m_hWndDC;
 };

@@ -18,7 +18,8 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
     rControl.SubclassWindow(::GetDlgItem(pDX->m_pDlgWnd->m_hWnd, nIDC));
 }
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate),
+                                                       m_pParentWnd(pParentWnd) {}
 
 CDialog::~CDialog()
 {

@@ -12,7 +12,8 @@
 
 class CDataExchange {
 public:
-    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_pDlgWnd(pDlgWnd), m_bSaveAndValidate(bSaveAndValidate) {}
+    CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate) : m_pDlgWnd(pDlgWnd),
+                                                          m_bSaveAndValidate(bSaveAndValidate) {}
     CWnd* m_pDlgWnd;
     BOOL m_bSaveAndValidate;
 };
@@ -36,9 +37,9 @@ public:
     // destroys a modeless dialog at once.
     void EndDialog(int nResult);
 
-    virtual BOOL OnInitDialog();       // runs DoDataExchange; TRUE: default focus
-    virtual void OnOK();               // UpdateData(TRUE), then EndDialog(IDOK)
-    virtual void OnCancel();           // EndDialog(IDCANCEL)
+    virtual BOOL OnInitDialog();  // runs DoDataExchange; TRUE: default focus
+    virtual void OnOK();          // UpdateData(TRUE), then EndDialog(IDOK)
+    virtual void OnCancel();      // EndDialog(IDCANCEL)
     virtual void DoDataExchange(CDataExchange* pDX);
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
 

@@ -201,30 +201,78 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         CWnd* pChild = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
         return pChild && pChild != this && pChild->OnChildNotify(message, wParam, lParam, pResult);
     }
-    case WM_PAINT: OnPaint(); r = 0; return TRUE;
+    case WM_PAINT:
+        OnPaint();
+        r = 0;
+        return TRUE;
     case WM_ERASEBKGND: r = OnEraseBkgnd(reinterpret_cast<HDC>(wParam)); return TRUE;
-    case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); r = 0; return TRUE;
-    case WM_MOVE: OnMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))); r = 0; return TRUE;
-    case WM_TIMER: OnTimer(wParam); r = 0; return TRUE;
-    case WM_DESTROY: OnDestroy(); r = 0; return TRUE;
-    case WM_MOUSEMOVE: OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam)); r = 0; return TRUE;
-    case WM_LBUTTONDOWN: OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam)); r = 0; return TRUE;
-    case WM_LBUTTONUP: OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam)); r = 0; return TRUE;
-    case WM_MOUSELEAVE: OnMouseLeave(); r = 0; return TRUE;
-    case WM_CANCELMODE: OnCancelMode(); r = 0; return TRUE;
-    case WM_SETFOCUS: OnSetFocus(reinterpret_cast<HWND>(wParam)); r = 0; return TRUE;
-    case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<HWND>(wParam)); r = 0; return TRUE;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+        r = 0;
+        return TRUE;
+    case WM_MOVE:
+        OnMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        r = 0;
+        return TRUE;
+    case WM_TIMER:
+        OnTimer(wParam);
+        r = 0;
+        return TRUE;
+    case WM_DESTROY:
+        OnDestroy();
+        r = 0;
+        return TRUE;
+    case WM_MOUSEMOVE:
+        OnMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
+        r = 0;
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(static_cast<UINT>(wParam), PointFromLParam(lParam));
+        r = 0;
+        return TRUE;
+    case WM_LBUTTONUP:
+        OnLButtonUp(static_cast<UINT>(wParam), PointFromLParam(lParam));
+        r = 0;
+        return TRUE;
+    case WM_MOUSELEAVE:
+        OnMouseLeave();
+        r = 0;
+        return TRUE;
+    case WM_CANCELMODE:
+        OnCancelMode();
+        r = 0;
+        return TRUE;
+    case WM_SETFOCUS:
+        OnSetFocus(reinterpret_cast<HWND>(wParam));
+        r = 0;
+        return TRUE;
+    case WM_KILLFOCUS:
+        OnKillFocus(reinterpret_cast<HWND>(wParam));
+        r = 0;
+        return TRUE;
     case WM_ACTIVATE:
         OnActivate(LOWORD(wParam), reinterpret_cast<HWND>(lParam), HIWORD(wParam) != 0);
         r = 0;
         return TRUE;
-    case WM_ENABLE: OnEnable(static_cast<BOOL>(wParam)); r = 0; return TRUE;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        r = 0;
+        return TRUE;
     case WM_SETCURSOR:
         r = OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));
         return TRUE;
-    case WM_CAPTURECHANGED: OnCaptureChanged(reinterpret_cast<HWND>(lParam)); r = 0; return TRUE;
-    case WM_SYSCOLORCHANGE: OnSysColorChange(); r = 0; return TRUE;
-    case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); r = 0; return TRUE;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(reinterpret_cast<HWND>(lParam));
+        r = 0;
+        return TRUE;
+    case WM_SYSCOLORCHANGE:
+        OnSysColorChange();
+        r = 0;
+        return TRUE;
+    case WM_SYSCOMMAND:
+        OnSysCommand(static_cast<UINT>(wParam), lParam);
+        r = 0;
+        return TRUE;
     case WM_QUERYDRAGICON: r = reinterpret_cast<LRESULT>(OnQueryDragIcon()); return TRUE;
     case WM_NCCALCSIZE:
         OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
@@ -232,9 +280,15 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         // unless valid-rectangle flags were asked for, which no class does.
         r = 0;
         return TRUE;
-    case WM_NCPAINT: OnNcPaint(); r = 0; return TRUE;
+    case WM_NCPAINT:
+        OnNcPaint();
+        r = 0;
+        return TRUE;
     case WM_NCHITTEST: r = OnNcHitTest(PointFromLParam(lParam)); return TRUE;
-    case WM_NCMOUSEMOVE: OnNcMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam)); r = 0; return TRUE;
+    case WM_NCMOUSEMOVE:
+        OnNcMouseMove(static_cast<UINT>(wParam), PointFromLParam(lParam));
+        r = 0;
+        return TRUE;
     default:
         return FALSE;
     }
@@ -247,8 +301,11 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
         return OnCommandReflect(HIWORD(wParam));
     case WM_NOTIFY:
         return OnNotifyReflect(reinterpret_cast<NMHDR*>(lParam), pResult);
-    case WM_CTLCOLORBTN: case WM_CTLCOLOREDIT: case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORLISTBOX: case WM_CTLCOLORSCROLLBAR: {
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSCROLLBAR: {
         HBRUSH hBrush = CtlColor(reinterpret_cast<HDC>(wParam), message - WM_CTLCOLORMSGBOX);
         *pResult = reinterpret_cast<LRESULT>(hBrush);
         return hBrush != nullptr;

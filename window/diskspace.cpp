@@ -14,7 +14,7 @@ void SizeWithUnit(ULONGLONG ullBytes, ULONGLONG* pullNumber, const wchar_t** pps
     }
 }
 
-} // namespace
+}  // namespace
 
 void FormatDiskSpace(ULONGLONG ullTotal, ULONGLONG ullFree, wchar_t (&out)[128])
 {

@@ -14,8 +14,8 @@ public:
     ~CKxMemDC() override;
 
 private:
-    CDC m_dcTarget;             // the destination, attached for the object's lifetime
-    CBitmap m_bitmap;           // off-screen surface, compatible with the destination
+    CDC m_dcTarget;    // the destination, attached for the object's lifetime
+    CBitmap m_bitmap;  // off-screen surface, compatible with the destination
     HGDIOBJ m_pOldBitmap = nullptr;
     RECT m_rect;
     BOOL m_bMemDC = FALSE;

@@ -4,7 +4,7 @@
 namespace {
 const COLORREF kRemainder = RGB(153, 217, 234);
 const int kBands = 64;
-}
+}  // namespace
 
 void KxProgress::DrawGradient(HDC hDC, const RECT& rc)
 {

@@ -12,9 +12,7 @@ void ReadTitleField(const KXCHAR* path, char (&field)[TITLE_FIELD_SIZE + 1])
     DWORD dwSize = GetFileSize(file.GetHandle(), nullptr);
     // A file shorter than the trailer has no title field; seeking before its
     // start would fail anyway, so the field stays empty.
-    if (dwSize != INVALID_FILE_SIZE && dwSize >= TITLE_FIELD_FROM_END
-        && SetFilePointer(file.GetHandle(), static_cast<LONG>(dwSize - TITLE_FIELD_FROM_END), nullptr, FILE_BEGIN)
-               != INVALID_SET_FILE_POINTER)
+    if (dwSize != INVALID_FILE_SIZE && dwSize >= TITLE_FIELD_FROM_END && SetFilePointer(file.GetHandle(), static_cast<LONG>(dwSize - TITLE_FIELD_FROM_END), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
         file.Read(field, TITLE_FIELD_SIZE);
     file.Close();
 }

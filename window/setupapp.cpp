@@ -19,7 +19,7 @@ void LoadProductName()
     ProductNameFromTitle(field, g_szProductName, sizeof(g_szProductName));
 }
 
-} // namespace
+}  // namespace
 
 BOOL CTarnuVelmoInApp::InitInstance()
 {

@@ -27,7 +27,7 @@ bool IsProductRunning()
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void CTarnuVelmoInDlg::OnOK()
 {

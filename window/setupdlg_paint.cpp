@@ -9,7 +9,7 @@ const wchar_t kTitle[] = L"安装程序";
 const COLORREF kBackColor = RGB(241, 241, 241);
 const COLORREF kFrameColor = RGB(39, 119, 189);
 const COLORREF kTitleColor = RGB(255, 255, 255);
-}
+}  // namespace
 
 void CTarnuVelmoInDlg::OnPaint()
 {

@@ -53,7 +53,7 @@ UINT ExitAfterSeconds()
     return seconds;
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE hInst, HINSTANCE, LPWSTR, int nShow)
 {

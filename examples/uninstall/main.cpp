@@ -22,7 +22,7 @@ bool IsSilent()
     return silent;
 }
 
-} // namespace
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {

@@ -54,7 +54,7 @@ bool CommonFolder(int csidl, wchar_t* out)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool RemoveTreeExcept(const wchar_t* folder, const wchar_t* keep)
 {
@@ -65,8 +65,7 @@ bool RemoveShortcuts(const wchar_t* product)
 {
     bool ok = true;
     wchar_t szFolder[MAX_PATH], szPath[MAX_PATH];
-    if (CommonFolder(CSIDL_COMMON_PROGRAMS, szFolder) && JoinPath(szPath, szFolder, product)
-        && wcslen(szPath) + 1 < MAX_PATH) {
+    if (CommonFolder(CSIDL_COMMON_PROGRAMS, szFolder) && JoinPath(szPath, szFolder, product) && wcslen(szPath) + 1 < MAX_PATH) {
         wcscat(szPath, L"\\");
         if (GetFileAttributesW(szPath) != INVALID_FILE_ATTRIBUTES)
             ok = RemoveTree(szPath, nullptr, true);

@@ -24,7 +24,7 @@ bool LocationMatches(HKEY hList, const wchar_t* name, const wchar_t* folder)
     return SameFolder(szLocation, folder);
 }
 
-} // namespace
+}  // namespace
 
 bool FindUninstallEntry(const wchar_t* folder, UninstallEntry* entry)
 {

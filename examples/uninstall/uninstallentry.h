@@ -3,8 +3,8 @@
 #include <windows.h>
 
 struct UninstallEntry {
-    wchar_t szProduct[256]; // key name under ...\Uninstall, also the product name
-    REGSAM samView;         // registry view the key was found in
+    wchar_t szProduct[256];  // key name under ...\Uninstall, also the product name
+    REGSAM samView;          // registry view the key was found in
 };
 
 // Finds the entry whose InstallLocation names folder (which ends with "\"),

@@ -48,66 +48,66 @@ typedef void* HMODULE;
 typedef void (*FARPROC)();
 
 #ifndef TRUE
-#define TRUE 1
+#define TRUE  1
 #define FALSE 0
 #endif
 #define WINAPI
 #define __stdcall
-#define MAX_PATH 260
+#define MAX_PATH             260
 #define INVALID_HANDLE_VALUE ((HANDLE)(intptr_t)-1)
 
 // Error codes (GetLastError), errno mapped onto them.
-#define ERROR_SUCCESS 0
-#define ERROR_FILE_NOT_FOUND 2
-#define ERROR_PATH_NOT_FOUND 3
-#define ERROR_TOO_MANY_OPEN_FILES 4
-#define ERROR_ACCESS_DENIED 5
-#define ERROR_INVALID_HANDLE 6
-#define ERROR_NOT_ENOUGH_MEMORY 8
-#define ERROR_NO_MORE_FILES 18
-#define ERROR_WRITE_PROTECT 19
-#define ERROR_GEN_FAILURE 31
-#define ERROR_SHARING_VIOLATION 32
-#define ERROR_FILE_EXISTS 80
-#define ERROR_INVALID_PARAMETER 87
-#define ERROR_DISK_FULL 112
-#define ERROR_INSUFFICIENT_BUFFER 122
-#define ERROR_MOD_NOT_FOUND 126
-#define ERROR_NEGATIVE_SEEK 131
-#define ERROR_ALREADY_EXISTS 183
-#define ERROR_FILENAME_EXCED_RANGE 206
+#define ERROR_SUCCESS                0
+#define ERROR_FILE_NOT_FOUND         2
+#define ERROR_PATH_NOT_FOUND         3
+#define ERROR_TOO_MANY_OPEN_FILES    4
+#define ERROR_ACCESS_DENIED          5
+#define ERROR_INVALID_HANDLE         6
+#define ERROR_NOT_ENOUGH_MEMORY      8
+#define ERROR_NO_MORE_FILES          18
+#define ERROR_WRITE_PROTECT          19
+#define ERROR_GEN_FAILURE            31
+#define ERROR_SHARING_VIOLATION      32
+#define ERROR_FILE_EXISTS            80
+#define ERROR_INVALID_PARAMETER      87
+#define ERROR_DISK_FULL              112
+#define ERROR_INSUFFICIENT_BUFFER    122
+#define ERROR_MOD_NOT_FOUND          126
+#define ERROR_NEGATIVE_SEEK          131
+#define ERROR_ALREADY_EXISTS         183
+#define ERROR_FILENAME_EXCED_RANGE   206
 #define ERROR_NO_UNICODE_TRANSLATION 1113
 
 DWORD GetLastError();
 void SetLastError(DWORD code);
 
 // Files ------------------------------------------------------------------
-#define GENERIC_READ 0x80000000u
+#define GENERIC_READ  0x80000000u
 #define GENERIC_WRITE 0x40000000u
 // Share modes: accepted, not enforced (POSIX has no mandatory sharing).
-#define FILE_SHARE_READ 0x00000001u
-#define FILE_SHARE_WRITE 0x00000002u
-#define CREATE_NEW 1
-#define CREATE_ALWAYS 2
-#define OPEN_EXISTING 3
-#define OPEN_ALWAYS 4
-#define TRUNCATE_EXISTING 5
-#define FILE_ATTRIBUTE_READONLY 0x00000001u
-#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_SHARE_READ          0x00000001u
+#define FILE_SHARE_WRITE         0x00000002u
+#define CREATE_NEW               1
+#define CREATE_ALWAYS            2
+#define OPEN_EXISTING            3
+#define OPEN_ALWAYS              4
+#define TRUNCATE_EXISTING        5
+#define FILE_ATTRIBUTE_READONLY  0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN    0x00000002u
 #define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
-#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
-#define FILE_ATTRIBUTE_NORMAL 0x00000080u
-#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
-#define INVALID_FILE_SIZE ((DWORD)0xFFFFFFFF)
+#define FILE_ATTRIBUTE_ARCHIVE   0x00000020u
+#define FILE_ATTRIBUTE_NORMAL    0x00000080u
+#define INVALID_FILE_ATTRIBUTES  ((DWORD)-1)
+#define INVALID_FILE_SIZE        ((DWORD)0xFFFFFFFF)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
-#define FILE_BEGIN 0
-#define FILE_CURRENT 1
-#define FILE_END 2
+#define FILE_BEGIN               0
+#define FILE_CURRENT             1
+#define FILE_END                 2
 
 typedef struct _SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
+    DWORD nLength;
+    LPVOID lpSecurityDescriptor;
+    BOOL bInheritHandle;
 } SECURITY_ATTRIBUTES, *LPSECURITY_ATTRIBUTES;
 
 // Asynchronous I/O is not supported; the parameter exists for the signatures.
@@ -148,14 +148,14 @@ void OutputDebugStringA(LPCSTR text);
 
 // Time -------------------------------------------------------------------
 typedef struct _SYSTEMTIME {
-  WORD wYear;
-  WORD wMonth;
-  WORD wDayOfWeek;
-  WORD wDay;
-  WORD wHour;
-  WORD wMinute;
-  WORD wSecond;
-  WORD wMilliseconds;
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
 } SYSTEMTIME, *LPSYSTEMTIME;
 
 void GetLocalTime(LPSYSTEMTIME st);
@@ -163,14 +163,14 @@ void Sleep(DWORD milliseconds);
 
 // Threads and synchronisation ---------------------------------------------
 #define CREATE_SUSPENDED 0x00000004u
-#define INFINITE 0xFFFFFFFFu
-#define WAIT_OBJECT_0 0x00000000u
-#define WAIT_TIMEOUT 0x00000102u
-#define WAIT_FAILED 0xFFFFFFFFu
+#define INFINITE         0xFFFFFFFFu
+#define WAIT_OBJECT_0    0x00000000u
+#define WAIT_TIMEOUT     0x00000102u
+#define WAIT_FAILED      0xFFFFFFFFu
 
 // A recursive pthread mutex; the spin count is ignored.
 typedef struct _CRITICAL_SECTION {
-  void* impl;
+    void* impl;
 } CRITICAL_SECTION, *LPCRITICAL_SECTION;
 
 BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD spinCount);
@@ -199,16 +199,16 @@ DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds);
 #define TH32CS_SNAPPROCESS 0x00000002u
 
 typedef struct tagPROCESSENTRY32W {
-  DWORD dwSize;
-  DWORD cntUsage;
-  DWORD th32ProcessID;
-  ULONG_PTR th32DefaultHeapID;
-  DWORD th32ModuleID;
-  DWORD cntThreads;
-  DWORD th32ParentProcessID;
-  LONG pcPriClassBase;
-  DWORD dwFlags;
-  WCHAR szExeFile[MAX_PATH];  // executable file name without folder
+    DWORD dwSize;
+    DWORD cntUsage;
+    DWORD th32ProcessID;
+    ULONG_PTR th32DefaultHeapID;
+    DWORD th32ModuleID;
+    DWORD cntThreads;
+    DWORD th32ParentProcessID;
+    LONG pcPriClassBase;
+    DWORD dwFlags;
+    WCHAR szExeFile[MAX_PATH];  // executable file name without folder
 } PROCESSENTRY32W;
 
 // Taken from /proc: one record per process, file name from /proc/PID/exe

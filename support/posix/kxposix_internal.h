@@ -7,13 +7,14 @@
 
 // Every HANDLE of this layer points to one of these; CloseHandle deletes it.
 struct KxHandleObject {
-  virtual ~KxHandleObject() {}
+    virtual ~KxHandleObject() {}
 };
 
 template <typename T>
-T* KxHandleAs(HANDLE h) {
-  if (!h || h == INVALID_HANDLE_VALUE) return nullptr;
-  return dynamic_cast<T*>(static_cast<KxHandleObject*>(h));
+T* KxHandleAs(HANDLE h)
+{
+    if (!h || h == INVALID_HANDLE_VALUE) return nullptr;
+    return dynamic_cast<T*>(static_cast<KxHandleObject*>(h));
 }
 
 // Sets the Win32 error code that corresponds to an errno value.

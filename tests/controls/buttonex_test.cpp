@@ -25,7 +25,11 @@ struct Button {
         ::ReleaseCapture();
         ::SetCursorPos(600, 400);
     }
-    COLORREF Face() { Repaint(button); return ClientPixel(button, 3, 3); }
+    COLORREF Face()
+    {
+        Repaint(button);
+        return ClientPixel(button, 3, 3);
+    }
     bool ShowsColour(COLORREF cr)
     {
         int cx, cy;
@@ -34,7 +38,11 @@ struct Button {
                 return true;
         return false;
     }
-    void Hover() { CursorToClient(button, 75, 20); SendMouse(button, WM_MOUSEMOVE, 75, 20); }
+    void Hover()
+    {
+        CursorToClient(button, 75, 20);
+        SendMouse(button, WM_MOUSEMOVE, 75, 20);
+    }
 };
 
 struct ColourSet {

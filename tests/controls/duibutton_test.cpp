@@ -173,9 +173,12 @@ TEST(CDUIButton, InstallerCloseStripKeysDisabledAndNormalFramesOnly)
     button.m_nFrames = 4;
     button.m_nTransMask = 9;
     button.m_rect = {5, 3, 5 + 26, 3 + 24};
-    struct { BOOL bHover, bPressed, bDisabled; int nFrame; bool bKeyed; } states[] = {
-        {FALSE, FALSE, FALSE, 0, true}, {TRUE, FALSE, FALSE, 1, false},
-        {TRUE, TRUE, FALSE, 2, false},  {TRUE, TRUE, TRUE, 3, true}};
+    struct {
+        BOOL bHover, bPressed, bDisabled;
+        int nFrame;
+        bool bKeyed;
+    } states[] = {
+        {FALSE, FALSE, FALSE, 0, true}, {TRUE, FALSE, FALSE, 1, false}, {TRUE, TRUE, FALSE, 2, false}, {TRUE, TRUE, TRUE, 3, true}};
     for (const auto& st : states) {
         button.m_bHover = st.bHover;
         button.m_bPressed = st.bPressed;

@@ -12,7 +12,8 @@ struct Box {
     CEditFlat edit;
     CFont font;
     int W, H;
-    explicit Box(int cx = 200, int cy = 30, int nFontHeight = 16) : W(cx), H(cy)
+    explicit Box(int cx = 200, int cy = 30, int nFontHeight = 16) : W(cx),
+                                                                    H(cy)
     {
         LOGFONTW lf{};
         lf.lfHeight = nFontHeight;  // cell height: "Ky" measures this high

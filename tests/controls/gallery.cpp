@@ -49,7 +49,13 @@ void Save(HWND hWnd, const wchar_t* pszName)
 
 void Buttons()
 {
-    struct Set { const wchar_t* pszName; const wchar_t* pszText; COLORREF back, caption; int inc, corner; BOOL border; };
+    struct Set {
+        const wchar_t* pszName;
+        const wchar_t* pszText;
+        COLORREF back, caption;
+        int inc, corner;
+        BOOL border;
+    };
     const Set sets[] = {
         {L"button-install", L"立 即 安 装", RGB(19, 121, 184), RGB(255, 255, 255), 4, 2, FALSE},
         {L"button-browse", L"安装目录选择", RGB(244, 249, 255), RGB(0, 0, 0), 0, 0, TRUE},
@@ -149,7 +155,12 @@ void TitleButtons()
 
 void Labels()
 {
-    struct Case { const wchar_t* pszName; const wchar_t* pszText; DWORD dwStyle; int nKind; };
+    struct Case {
+        const wchar_t* pszName;
+        const wchar_t* pszText;
+        DWORD dwStyle;
+        int nKind;
+    };
     const Case cases[] = {
         {L"label-dir", L"安装路径", SS_RIGHT, 0},
         {L"label-disk", L"当前磁盘总容量：500 GB    可用空间：12 GB", SS_LEFT, 0},

@@ -11,8 +11,12 @@ const UINT kId = 1002;
 // Records launches instead of starting programs.
 class RecordingLabel : public CLabel {
 public:
-    struct Launched { std::wstring strVerb, strFile; bool bNullVerb; };
+    struct Launched {
+        std::wstring strVerb, strFile;
+        bool bNullVerb;
+    };
     std::vector<Launched> m_launched;
+
 protected:
     void Launch(LPCWSTR pszVerb, LPCWSTR pszFile) override
     {
@@ -31,7 +35,10 @@ struct Label {
     ~Label() { ::ReleaseCapture(); }
 };
 
-struct Box { int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1; int n = 0; };
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    int n = 0;
+};
 Box BoxOf(HWND hWnd, COLORREF cr)
 {
     int cx, cy;
@@ -87,7 +94,11 @@ TEST(CLabel, SolidBackgroundFillsTheLabel)
 
 TEST(CLabel, TextFormatFollowsTheStyle)
 {
-    struct Case { DWORD dwStyle; const wchar_t* pszText; UINT nFormat; } cases[] = {
+    struct Case {
+        DWORD dwStyle;
+        const wchar_t* pszText;
+        UINT nFormat;
+    } cases[] = {
         {SS_LEFT, L"a", DT_LEFT | DT_WORDBREAK},
         {SS_CENTER, L"a", DT_CENTER | DT_WORDBREAK},
         {SS_RIGHT, L"a", DT_RIGHT | DT_WORDBREAK},

@@ -33,7 +33,11 @@ struct Strip {
 };
 
 // Runs of equal colour along a row: (start, length, colour).
-struct ColorRun { int x; int n; COLORREF cr; };
+struct ColorRun {
+    int x;
+    int n;
+    COLORREF cr;
+};
 std::vector<ColorRun> Runs(const std::vector<COLORREF>& row)
 {
     std::vector<ColorRun> runs;

@@ -194,12 +194,8 @@ TEST(Resources, TitleStripsHaveTheirFramesAndColours)
         std::vector<COLORREF> grounds;
         std::vector<COLORREF> inks;
     } strips[] = {
-        {IDB_TITLE_CLOSE, 104,
-         {RGB(157, 157, 157), RGB(255, 154, 64), RGB(223, 101, 11), RGB(157, 157, 157)},
-         {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(127, 127, 127)}},
-        {IDB_TITLE_MINIMIZE, 78,
-         {RGB(157, 157, 157), RGB(0, 146, 208), RGB(0, 116, 166)},
-         {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
+        {IDB_TITLE_CLOSE, 104, {RGB(157, 157, 157), RGB(255, 154, 64), RGB(223, 101, 11), RGB(157, 157, 157)}, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(127, 127, 127)}},
+        {IDB_TITLE_MINIMIZE, 78, {RGB(157, 157, 157), RGB(0, 146, 208), RGB(0, 116, 166)}, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
     };
     for (const Strip& s : strips) {
         HBITMAP h = static_cast<HBITMAP>(
@@ -235,7 +231,9 @@ TEST(Resources, TitleStripsHaveTheirFramesAndColours)
 
 TEST(Resources, TitleStripsLoadAsBitmapsWithTheirSizes)
 {
-    struct { int id, cx; } strips[] = {{IDB_TITLE_CLOSE, 104}, {IDB_TITLE_MINIMIZE, 78}};
+    struct {
+        int id, cx;
+    } strips[] = {{IDB_TITLE_CLOSE, 104}, {IDB_TITLE_MINIMIZE, 78}};
     for (auto s : strips) {
         HBITMAP h = ::LoadBitmapW(Module(), MAKEINTRESOURCEW(s.id));
         ASSERT_NE(h, nullptr);

@@ -12,7 +12,10 @@ public:
     explicit TestHost(int cx = 700, int cy = 420, COLORREF crBack = RGB(241, 241, 241));
     ~TestHost() override;
 
-    struct Command { UINT nId; UINT nCode; };
+    struct Command {
+        UINT nId;
+        UINT nCode;
+    };
     std::vector<Command> m_commands;
     std::vector<NMHDR> m_notifications;
     int Clicks(UINT nId) const;

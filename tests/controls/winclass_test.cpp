@@ -26,8 +26,12 @@ public:
 // message, so everything runs inside DoModal's own loop.
 class ProbeDialog : public CDialogEx {
 public:
-    enum Script { kEndWithOk, kEscape, kClose, kAltF4Swallowed };
-    explicit ProbeDialog(Script script) : CDialogEx(IDD_KXSETUP_DIALOG), m_script(script) {}
+    enum Script { kEndWithOk,
+                  kEscape,
+                  kClose,
+                  kAltF4Swallowed };
+    explicit ProbeDialog(Script script) : CDialogEx(IDD_KXSETUP_DIALOG),
+                                          m_script(script) {}
 
     ProbeStatic m_lblDir;
     CButton m_btnInstall;

@@ -19,295 +19,295 @@ namespace kxtest {
 
 TempDir::TempDir()
 {
-  static std::atomic<int> s_nNext{0};
-  std::random_device rd;
-  std::string name = "kxtest-" + std::to_string(rd()) + "-" + std::to_string(s_nNext++);
-  m_path = fs::temp_directory_path() / name;
-  fs::create_directories(m_path);
+    static std::atomic<int> s_nNext{0};
+    std::random_device rd;
+    std::string name = "kxtest-" + std::to_string(rd()) + "-" + std::to_string(s_nNext++);
+    m_path = fs::temp_directory_path() / name;
+    fs::create_directories(m_path);
 }
 
 TempDir::~TempDir()
 {
-  std::error_code ec;
-  fs::remove_all(m_path, ec);
+    std::error_code ec;
+    fs::remove_all(m_path, ec);
 }
 
 Bytes ReadBytes(const fs::path& p)
 {
-  std::ifstream in(p, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(p, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const fs::path& p, const Bytes& b)
 {
-  fs::create_directories(p.parent_path());
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 Bytes Pattern(size_t n, uint32_t seed)
 {
-  Bytes b(n);
-  uint32_t x = seed * 2654435761u + 1;
-  for (size_t i = 0; i < n; ++i) {
-    x = x * 1103515245u + 12345u;
-    // Mostly text-like bytes with runs, so zlib has work to do both ways.
-    b[i] = uint8_t((x >> 24) % 7 == 0 ? x >> 16 : 'a' + (i / 13 + seed) % 26);
-  }
-  return b;
+    Bytes b(n);
+    uint32_t x = seed * 2654435761u + 1;
+    for (size_t i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        // Mostly text-like bytes with runs, so zlib has work to do both ways.
+        b[i] = uint8_t((x >> 24) % 7 == 0 ? x >> 16 : 'a' + (i / 13 + seed) % 26);
+    }
+    return b;
 }
 
 FileSet ThreeFiles()
 {
-  return {{"a.bin", Pattern(40000, 1)}, {"sub/b.bin", Pattern(70000, 2)}, {"z.bin", Pattern(33000, 3)}};
+    return {{"a.bin", Pattern(40000, 1)}, {"sub/b.bin", Pattern(70000, 2)}, {"z.bin", Pattern(33000, 3)}};
 }
 
 std::u16string Msg(int nId)
 {
-  return U16(GetLangText(0, nId));
+    return U16(GetLangText(0, nId));
 }
 
 std::u16string U16(const KXCHAR* p)
 {
-  std::u16string s;
-  for (; p && *p; ++p) s += char16_t(*p);
-  return s;
+    std::u16string s;
+    for (; p && *p; ++p) s += char16_t(*p);
+    return s;
 }
 
 std::u16string U16(const std::string& utf8)
 {
-  return kxpack::Utf8ToUtf16(utf8);
+    return kxpack::Utf8ToUtf16(utf8);
 }
 
 std::string Ansi(const std::u16string& s)
 {
-  KxStringA a(reinterpret_cast<const KXCHAR*>(s.c_str()));
-  return std::string(a.GetString(), size_t(a.GetLength()));
+    KxStringA a(reinterpret_cast<const KXCHAR*>(s.c_str()));
+    return std::string(a.GetString(), size_t(a.GetLength()));
 }
 
 std::string EngineDir(const fs::path& p)
 {
-  std::u16string s = p.u16string();
-  for (char16_t& c : s)
-    if (c == u'/') c = u'\\';
-  return Ansi(s);
+    std::u16string s = p.u16string();
+    for (char16_t& c : s)
+        if (c == u'/') c = u'\\';
+    return Ansi(s);
 }
 
 void WriteFiles(const fs::path& dir, const FileSet& files)
 {
-  fs::create_directories(dir);
-  for (const auto& f : files) WriteBytes(dir / fs::u8path(f.first), f.second);
+    fs::create_directories(dir);
+    for (const auto& f : files) WriteBytes(dir / fs::u8path(f.first), f.second);
 }
 
 fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title)
 {
-  fs::path src = tmp / "src";
-  fs::path stub = tmp / "stub.exe";
-  fs::path out = tmp / "setup.exe";
-  fs::remove_all(src);
-  WriteFiles(src, files);
-  fs::create_directories(src);
-  Bytes stubBytes = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 'k', 'x', 's', 't', 'u', 'b'};
-  WriteBytes(stub, stubBytes);
-  kxpack::BuildOptions opts;
-  opts.pathStub = stub;
-  opts.pathDir = src;
-  opts.pathOut = out;
-  opts.strTitle = title;
-  opts.bAllowMissingPrograms = true;
-  std::string strError;
-  EXPECT_TRUE(kxpack::BuildPackage(opts, strError)) << strError;
-  return out;
+    fs::path src = tmp / "src";
+    fs::path stub = tmp / "stub.exe";
+    fs::path out = tmp / "setup.exe";
+    fs::remove_all(src);
+    WriteFiles(src, files);
+    fs::create_directories(src);
+    Bytes stubBytes = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 'k', 'x', 's', 't', 'u', 'b'};
+    WriteBytes(stub, stubBytes);
+    kxpack::BuildOptions opts;
+    opts.pathStub = stub;
+    opts.pathDir = src;
+    opts.pathOut = out;
+    opts.strTitle = title;
+    opts.bAllowMissingPrograms = true;
+    std::string strError;
+    EXPECT_TRUE(kxpack::BuildPackage(opts, strError)) << strError;
+    return out;
 }
 
 namespace {
 
 uint32_t U32At(const Bytes& b, size_t off)
 {
-  return off + 4 <= b.size() ? kxpack::GetU32(&b[off]) : 0;
+    return off + 4 <= b.size() ? kxpack::GetU32(&b[off]) : 0;
 }
 
 // The value of key in [FileInfo<i>], as text.
 std::u16string ManifestValue(const std::u16string& text, int nEntry, const std::string& key)
 {
-  std::u16string head = U16("[FileInfo" + std::to_string(nEntry) + "]\r\n");
-  size_t at = text.find(head);
-  if (at == std::u16string::npos) return u"";
-  std::u16string k = U16("\r\n" + key + "=");
-  size_t pos = text.find(k, at + head.size() - 2);
-  if (pos == std::u16string::npos) return u"";
-  pos += k.size();
-  return text.substr(pos, text.find(u"\r\n", pos) - pos);
+    std::u16string head = U16("[FileInfo" + std::to_string(nEntry) + "]\r\n");
+    size_t at = text.find(head);
+    if (at == std::u16string::npos) return u"";
+    std::u16string k = U16("\r\n" + key + "=");
+    size_t pos = text.find(k, at + head.size() - 2);
+    if (pos == std::u16string::npos) return u"";
+    pos += k.size();
+    return text.substr(pos, text.find(u"\r\n", pos) - pos);
 }
 
 }  // namespace
 
 Layout ReadLayout(const Bytes& package)
 {
-  Layout l;
-  l.nSize = uint32_t(package.size());
-  if (package.size() < kxpack::kTrailerSize) return l;
-  size_t t = package.size() - kxpack::kTrailerSize;
-  l.iIniFileLen = U32At(package, t);
-  l.nZiplen = U32At(package, t + 4);
-  Bytes text(l.iIniFileLen);
-  uLongf n = l.iIniFileLen;
-  const uint8_t* pBlock = &package[t - l.nZiplen];
-  EXPECT_EQ(Z_OK, uncompress(text.data(), &n, pBlock + 4, l.nZiplen - 4));
-  for (size_t i = 2; i + 1 < n; i += 2) l.strManifest += char16_t(text[i] | text[i + 1] << 8);
-  return l;
+    Layout l;
+    l.nSize = uint32_t(package.size());
+    if (package.size() < kxpack::kTrailerSize) return l;
+    size_t t = package.size() - kxpack::kTrailerSize;
+    l.iIniFileLen = U32At(package, t);
+    l.nZiplen = U32At(package, t + 4);
+    Bytes text(l.iIniFileLen);
+    uLongf n = l.iIniFileLen;
+    const uint8_t* pBlock = &package[t - l.nZiplen];
+    EXPECT_EQ(Z_OK, uncompress(text.data(), &n, pBlock + 4, l.nZiplen - 4));
+    for (size_t i = 2; i + 1 < n; i += 2) l.strManifest += char16_t(text[i] | text[i + 1] << 8);
+    return l;
 }
 
 size_t ChunkOffset(const Bytes& package, int nEntry, int nChunk)
 {
-  Layout l = ReadLayout(package);
-  size_t off = std::stoul(kxpack::Utf16ToUtf8(ManifestValue(l.strManifest, nEntry, "filepos"))) + 4;
-  for (int k = 0; k < nChunk; ++k) off += 4 + kxpack::GetU16(&package[off + 2]);
-  return off;
+    Layout l = ReadLayout(package);
+    size_t off = std::stoul(kxpack::Utf16ToUtf8(ManifestValue(l.strManifest, nEntry, "filepos"))) + 4;
+    for (int k = 0; k < nChunk; ++k) off += 4 + kxpack::GetU16(&package[off + 2]);
+    return off;
 }
 
 void ReplaceManifest(Bytes& package, const std::u16string& text, int nLenDelta)
 {
-  Layout l = ReadLayout(package);
-  package.resize(package.size() - kxpack::kTrailerSize - l.nZiplen);
-  Bytes bytes = {0xFF, 0xFE};
-  for (char16_t c : text) kxpack::PutU16(bytes, uint16_t(c));
-  Bytes block;
-  ASSERT_TRUE(kxpack::CompressBlock(bytes.data(), bytes.size(), block));
-  package.insert(package.end(), block.begin(), block.end());
-  Bytes trailer = kxpack::Trailer(uint32_t(int(bytes.size()) + nLenDelta), uint32_t(block.size()), "KxTest");
-  package.insert(package.end(), trailer.begin(), trailer.end());
+    Layout l = ReadLayout(package);
+    package.resize(package.size() - kxpack::kTrailerSize - l.nZiplen);
+    Bytes bytes = {0xFF, 0xFE};
+    for (char16_t c : text) kxpack::PutU16(bytes, uint16_t(c));
+    Bytes block;
+    ASSERT_TRUE(kxpack::CompressBlock(bytes.data(), bytes.size(), block));
+    package.insert(package.end(), block.begin(), block.end());
+    Bytes trailer = kxpack::Trailer(uint32_t(int(bytes.size()) + nLenDelta), uint32_t(block.size()), "KxTest");
+    package.insert(package.end(), trailer.begin(), trailer.end());
 }
 
 void EditManifest(Bytes& package, const std::function<void(std::u16string&)>& edit)
 {
-  std::u16string text = ReadLayout(package).strManifest;
-  edit(text);
-  ReplaceManifest(package, text);
+    std::u16string text = ReadLayout(package).strManifest;
+    edit(text);
+    ReplaceManifest(package, text);
 }
 
 void PutU32At(Bytes& b, size_t off, uint32_t v)
 {
-  for (int i = 0; i < 4; ++i) b[off + size_t(i)] = uint8_t(v >> (8 * i));
+    for (int i = 0; i < 4; ++i) b[off + size_t(i)] = uint8_t(v >> (8 * i));
 }
 
 void PutU16At(Bytes& b, size_t off, uint16_t v)
 {
-  b[off] = uint8_t(v);
-  b[off + 1] = uint8_t(v >> 8);
+    b[off] = uint8_t(v);
+    b[off + 1] = uint8_t(v >> 8);
 }
 
 void SetManifestValue(std::u16string& text, int nEntry, const std::string& key, const std::u16string& value)
 {
-  std::u16string head = U16("[FileInfo" + std::to_string(nEntry) + "]\r\n");
-  size_t at = text.find(head);
-  ASSERT_NE(std::u16string::npos, at);
-  std::u16string k = U16("\r\n" + key + "=");
-  size_t pos = text.find(k, at + head.size() - 2);
-  ASSERT_NE(std::u16string::npos, pos);
-  pos += k.size();
-  text.replace(pos, text.find(u"\r\n", pos) - pos, value);
+    std::u16string head = U16("[FileInfo" + std::to_string(nEntry) + "]\r\n");
+    size_t at = text.find(head);
+    ASSERT_NE(std::u16string::npos, at);
+    std::u16string k = U16("\r\n" + key + "=");
+    size_t pos = text.find(k, at + head.size() - 2);
+    ASSERT_NE(std::u16string::npos, pos);
+    pos += k.size();
+    text.replace(pos, text.find(u"\r\n", pos) - pos, value);
 }
 
 namespace {
 
 class RecordingSink final : public IInstallSink {
- public:
-  int OnInstallMsg(int nCode, const void* pData) override
-  {
-    Report r;
-    r.nCode = nCode;
-    if (nCode == INSTALL_PROGRESS) {
-      const tagPROGRESSINFO* p = static_cast<const tagPROGRESSINFO*>(pData);
-      r.nTotal = *p->pnTotal;
-      r.nAmount = *p->pnAmount;
-      r.strText = U16(p->pszFileName);
-    } else {
-      r.strText = U16(static_cast<const KXCHAR*>(pData));
+public:
+    int OnInstallMsg(int nCode, const void* pData) override
+    {
+        Report r;
+        r.nCode = nCode;
+        if (nCode == INSTALL_PROGRESS) {
+            const tagPROGRESSINFO* p = static_cast<const tagPROGRESSINFO*>(pData);
+            r.nTotal = *p->pnTotal;
+            r.nAmount = *p->pnAmount;
+            r.strText = U16(p->pszFileName);
+        } else {
+            r.strText = U16(static_cast<const KXCHAR*>(pData));
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reports.push_back(r);
+        if (nCode != INSTALL_PROGRESS) m_cv.notify_all();
+        return 0;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_reports.push_back(r);
-    if (nCode != INSTALL_PROGRESS) m_cv.notify_all();
-    return 0;
-  }
 
-  bool WaitFinal(std::chrono::seconds limit)
-  {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return m_cv.wait_for(lock, limit, [this] {
-      return !m_reports.empty() && m_reports.back().nCode != INSTALL_PROGRESS;
-    });
-  }
+    bool WaitFinal(std::chrono::seconds limit)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_cv.wait_for(lock, limit, [this] {
+            return !m_reports.empty() && m_reports.back().nCode != INSTALL_PROGRESS;
+        });
+    }
 
-  std::vector<Report> Take()
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_reports;
-  }
+    std::vector<Report> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
 
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_cv;
-  std::vector<Report> m_reports;
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<Report> m_reports;
 };
 
 }  // namespace
 
 RunResult RunInstall(const fs::path& package, const fs::path& dir)
 {
-  RunResult result;
-  Installation* pJob = new Installation;
-  RecordingSink* pSink = new RecordingSink;
-  std::u16string pkg = package.u16string();
-  pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
-  pJob->SetInstallDir(EngineDir(dir).c_str());
-  result.strInstallDir = U16(pJob->m_strInstallDir.GetString());
-  pJob->m_pSink = pSink;
-  EXPECT_TRUE(pJob->StartThread());
-  result.bFinished = pSink->WaitFinal(std::chrono::seconds(120));
-  EXPECT_TRUE(result.bFinished) << "no final report within 120 s";
-  // The job's thread removes its own record after the final report; the
-  // objects are destroyed only once it has (a stuck run leaks them).
-  for (int i = 0; result.bFinished && pJob->IsRunning() && i < 10000; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  result.reports = pSink->Take();
-  if (result.bFinished && !pJob->IsRunning()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    delete pJob;
-    delete pSink;
-  }
-  if (result.reports.empty()) result.reports.push_back(Report{-1, 0, 0, u""});
-  return result;
+    RunResult result;
+    Installation* pJob = new Installation;
+    RecordingSink* pSink = new RecordingSink;
+    std::u16string pkg = package.u16string();
+    pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
+    pJob->SetInstallDir(EngineDir(dir).c_str());
+    result.strInstallDir = U16(pJob->m_strInstallDir.GetString());
+    pJob->m_pSink = pSink;
+    EXPECT_TRUE(pJob->StartThread());
+    result.bFinished = pSink->WaitFinal(std::chrono::seconds(120));
+    EXPECT_TRUE(result.bFinished) << "no final report within 120 s";
+    // The job's thread removes its own record after the final report; the
+    // objects are destroyed only once it has (a stuck run leaks them).
+    for (int i = 0; result.bFinished && pJob->IsRunning() && i < 10000; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    result.reports = pSink->Take();
+    if (result.bFinished && !pJob->IsRunning()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        delete pJob;
+        delete pSink;
+    }
+    if (result.reports.empty()) result.reports.push_back(Report{-1, 0, 0, u""});
+    return result;
 }
 
 std::string ReadLog(const fs::path& dir)
 {
-  Bytes b = ReadBytes(dir / "installlog.txt");
-  return std::string(b.begin(), b.end());
+    Bytes b = ReadBytes(dir / "installlog.txt");
+    return std::string(b.begin(), b.end());
 }
 
 bool HasTimestamp(const std::string& line)
 {
-  static const char kShape[] = "dddd-dd-dd dd:dd:dd:ddd";
-  if (line.size() < sizeof(kShape) - 1) return false;
-  for (size_t i = 0; i + 1 < sizeof(kShape); ++i) {
-    bool bDigit = line[i] >= '0' && line[i] <= '9';
-    if (kShape[i] == 'd' ? !bDigit : line[i] != kShape[i]) return false;
-  }
-  return true;
+    static const char kShape[] = "dddd-dd-dd dd:dd:dd:ddd";
+    if (line.size() < sizeof(kShape) - 1) return false;
+    for (size_t i = 0; i + 1 < sizeof(kShape); ++i) {
+        bool bDigit = line[i] >= '0' && line[i] <= '9';
+        if (kShape[i] == 'd' ? !bDigit : line[i] != kShape[i]) return false;
+    }
+    return true;
 }
 
 std::vector<std::string> LogLines(const fs::path& dir)
 {
-  std::string log = ReadLog(dir);
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t pos; (pos = log.find("\r\n", start)) != std::string::npos; start = pos + 2) {
-    std::string line = log.substr(start, pos - start);
-    lines.push_back(HasTimestamp(line) ? line.substr(23) : line);
-  }
-  if (start < log.size()) lines.push_back("<unterminated>" + log.substr(start));
-  return lines;
+    std::string log = ReadLog(dir);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t pos; (pos = log.find("\r\n", start)) != std::string::npos; start = pos + 2) {
+        std::string line = log.substr(start, pos - start);
+        lines.push_back(HasTimestamp(line) ? line.substr(23) : line);
+    }
+    if (start < log.size()) lines.push_back("<unterminated>" + log.substr(start));
+    return lines;
 }
 
 }  // namespace kxtest

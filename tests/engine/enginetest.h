@@ -20,14 +20,14 @@ typedef std::vector<uint8_t> Bytes;
 
 // A fresh folder under the system's temporary folder, removed afterwards.
 class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const fs::path& Path() const { return m_path; }
-  fs::path operator/(const std::string& name) const { return m_path / fs::u8path(name); }
+public:
+    TempDir();
+    ~TempDir();
+    const fs::path& Path() const { return m_path; }
+    fs::path operator/(const std::string& name) const { return m_path / fs::u8path(name); }
 
- private:
-  fs::path m_path;
+private:
+    fs::path m_path;
 };
 
 Bytes ReadBytes(const fs::path& p);
@@ -57,10 +57,10 @@ fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16st
 
 // The package's pieces, for damaging it.
 struct Layout {
-  uint32_t nSize = 0;
-  uint32_t iIniFileLen = 0;
-  uint32_t nZiplen = 0;
-  std::u16string strManifest;  // without byte-order mark
+    uint32_t nSize = 0;
+    uint32_t iIniFileLen = 0;
+    uint32_t nZiplen = 0;
+    std::u16string strManifest;  // without byte-order mark
 };
 Layout ReadLayout(const Bytes& package);
 // Offset of chunk k's head in the record of entry i.
@@ -75,17 +75,17 @@ void PutU16At(Bytes& b, size_t off, uint16_t v);
 void SetManifestValue(std::u16string& text, int nEntry, const std::string& key, const std::u16string& value);
 
 struct Report {
-  int nCode = 0;
-  int nTotal = 0;
-  int nAmount = 0;
-  std::u16string strText;
+    int nCode = 0;
+    int nTotal = 0;
+    int nAmount = 0;
+    std::u16string strText;
 };
 
 struct RunResult {
-  std::vector<Report> reports;
-  std::u16string strInstallDir;  // the job's m_strInstallDir
-  bool bFinished = false;        // a final report arrived within the time limit
-  const Report& Final() const { return reports.back(); }
+    std::vector<Report> reports;
+    std::u16string strInstallDir;  // the job's m_strInstallDir
+    bool bFinished = false;        // a final report arrived within the time limit
+    const Report& Final() const { return reports.back(); }
 };
 
 // SetInstallDir(dir in ANSI), the package path, StartThread, wait for the

@@ -12,73 +12,73 @@ using namespace kxtest;
 namespace {
 
 struct Expect {
-  int nCode;
-  std::u16string strData;
-  std::vector<std::u16string> log;  // after "Start Uncompress", timestamps cut
-  std::vector<std::string> kept;    // files intact afterwards
-  std::vector<std::string> absent;  // files never created
+    int nCode;
+    std::u16string strData;
+    std::vector<std::u16string> log;  // after "Start Uncompress", timestamps cut
+    std::vector<std::string> kept;    // files intact afterwards
+    std::vector<std::string> absent;  // files never created
 };
 
 struct FailureCase {
-  const char* pszName;
-  std::function<void(Bytes&, const TempDir&)> damage;
-  std::function<Expect(const std::u16string& dir)> expect;
+    const char* pszName;
+    std::function<void(Bytes&, const TempDir&)> damage;
+    std::function<Expect(const std::u16string& dir)> expect;
 };
 
 void ExpectRun(const FailureCase& c)
 {
-  TempDir tmp;
-  FileSet files = ThreeFiles();
-  fs::path pkg = BuildPackage(tmp, files);
-  Bytes b = ReadBytes(pkg);
-  c.damage(b, tmp);
-  WriteBytes(pkg, b);
-  fs::path dir = tmp / "out";
-  RunResult r = RunInstall(pkg, dir);
-  Expect e = c.expect(r.strInstallDir);
-  for (size_t i = 0; i + 1 < r.reports.size(); ++i) ASSERT_EQ(INSTALL_PROGRESS, r.reports[i].nCode);
-  EXPECT_EQ(e.nCode, r.Final().nCode);
-  EXPECT_EQ(e.strData, r.Final().strText);
-  std::vector<std::string> want = {"Start Uncompress"};
-  for (const std::u16string& line : e.log) want.push_back(Ansi(line));
-  EXPECT_EQ(want, LogLines(dir));
-  for (const std::string& f : e.kept) EXPECT_TRUE(ReadBytes(dir / fs::u8path(f)) == files[f]) << f;
-  for (const std::string& f : e.absent) EXPECT_FALSE(fs::exists(dir / fs::u8path(f))) << f;
+    TempDir tmp;
+    FileSet files = ThreeFiles();
+    fs::path pkg = BuildPackage(tmp, files);
+    Bytes b = ReadBytes(pkg);
+    c.damage(b, tmp);
+    WriteBytes(pkg, b);
+    fs::path dir = tmp / "out";
+    RunResult r = RunInstall(pkg, dir);
+    Expect e = c.expect(r.strInstallDir);
+    for (size_t i = 0; i + 1 < r.reports.size(); ++i) ASSERT_EQ(INSTALL_PROGRESS, r.reports[i].nCode);
+    EXPECT_EQ(e.nCode, r.Final().nCode);
+    EXPECT_EQ(e.strData, r.Final().strText);
+    std::vector<std::string> want = {"Start Uncompress"};
+    for (const std::u16string& line : e.log) want.push_back(Ansi(line));
+    EXPECT_EQ(want, LogLines(dir));
+    for (const std::string& f : e.kept) EXPECT_TRUE(ReadBytes(dir / fs::u8path(f)) == files[f]) << f;
+    for (const std::string& f : e.absent) EXPECT_FALSE(fs::exists(dir / fs::u8path(f))) << f;
 }
 
 class FailureTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureTest, LogsAndReports)
 {
-  ExpectRun(GetParam());
+    ExpectRun(GetParam());
 }
 
 void SetTrailer(Bytes& b, uint32_t iIniFileLen, uint32_t nZiplen)
 {
-  PutU32At(b, b.size() - 144, iIniFileLen);
-  PutU32At(b, b.size() - 140, nZiplen);
+    PutU32At(b, b.size() - 144, iIniFileLen);
+    PutU32At(b, b.size() - 140, nZiplen);
 }
 
 Expect ManifestFailure(const std::u16string& line)
 {
-  return {INSTALL_BAD_LENGTH, u"fileinfo.ini", {line}, {}, {"a.bin"}};
+    return {INSTALL_BAD_LENGTH, u"fileinfo.ini", {line}, {}, {"a.bin"}};
 }
 
 // Replaces chunk k of entry i by a block of the given bytes (last entry only,
 // so that no other record moves).
 void ReplaceChunk(Bytes& b, int nEntry, int nChunk, uint16_t nSrcLen, const Bytes& data, uint32_t nStored)
 {
-  size_t off = ChunkOffset(b, nEntry, nChunk);
-  size_t nOld = 4 + kxpack::GetU16(&b[off + 2]);
-  Bytes block;
-  ASSERT_TRUE(kxpack::CompressBlock(data.data(), data.size(), block));
-  PutU32At(block, 0, nStored);
-  Bytes chunk;
-  kxpack::PutU16(chunk, nSrcLen);
-  kxpack::PutU16(chunk, uint16_t(block.size()));
-  chunk.insert(chunk.end(), block.begin(), block.end());
-  b.erase(b.begin() + long(off), b.begin() + long(off + nOld));
-  b.insert(b.begin() + long(off), chunk.begin(), chunk.end());
+    size_t off = ChunkOffset(b, nEntry, nChunk);
+    size_t nOld = 4 + kxpack::GetU16(&b[off + 2]);
+    Bytes block;
+    ASSERT_TRUE(kxpack::CompressBlock(data.data(), data.size(), block));
+    PutU32At(block, 0, nStored);
+    Bytes chunk;
+    kxpack::PutU16(chunk, nSrcLen);
+    kxpack::PutU16(chunk, uint16_t(block.size()));
+    chunk.insert(chunk.end(), block.begin(), block.end());
+    b.erase(b.begin() + long(off), b.begin() + long(off + nOld));
+    b.insert(b.begin() + long(off), chunk.begin(), chunk.end());
 }
 
 const FailureCase kCases[] = {
@@ -91,145 +91,140 @@ const FailureCase kCases[] = {
     {"ManifestOneByteShort",
      [](Bytes& b, const TempDir&) { ReplaceManifest(b, ReadLayout(b).strManifest, -1); },
      [](const std::u16string&) {
-       return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
      }},
     {"ManifestOneByteLong",
      [](Bytes& b, const TempDir&) { ReplaceManifest(b, ReadLayout(b).strManifest, +1); },
      [](const std::u16string&) {
-       return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
      }},
     {"ManifestStreamDamaged",
      [](Bytes& b, const TempDir&) {
-       Layout l = ReadLayout(b);
-       b[b.size() - 144 - l.nZiplen + 12] ^= 0x55;
+         Layout l = ReadLayout(b);
+         b[b.size() - 144 - l.nZiplen + 12] ^= 0x55;
      },
      [](const std::u16string&) {
-       return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
      }},
     {"BlockLengthZero", [](Bytes& b, const TempDir&) { PutU16At(b, ChunkOffset(b, 2, 1) + 2, 0); },
      [](const std::u16string& d) {
-       return Expect{INSTALL_READ_FAILED, u"b.bin", {Msg(61) + d + u"sub\\b.bin"}, {"a.bin"}, {"z.bin"}};
+         return Expect{INSTALL_READ_FAILED, u"b.bin", {Msg(61) + d + u"sub\\b.bin"}, {"a.bin"}, {"z.bin"}};
      }},
     {"BlockReadShort", [](Bytes& b, const TempDir&) { PutU16At(b, ChunkOffset(b, 3, 1) + 2, 65535); },
      [](const std::u16string& d) {
-       return Expect{INSTALL_READ_FAILED, u"z.bin", {Msg(61) + d + u"z.bin"}, {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_READ_FAILED, u"z.bin", {Msg(61) + d + u"z.bin"}, {"a.bin", "sub/b.bin"}, {}};
      }},
     {"ChunkStreamDamaged",
      [](Bytes& b, const TempDir&) {
-       size_t off = ChunkOffset(b, 3, 0);
-       for (size_t i = 12; i < 40; ++i) b[off + i] ^= 0xA5;
+         size_t off = ChunkOffset(b, 3, 0);
+         for (size_t i = 12; i < 40; ++i) b[off + i] ^= 0xA5;
      },
      [](const std::u16string& d) {
-       return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=32768ulUnziplen=0"},
-                     {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=32768ulUnziplen=0"}, {"a.bin", "sub/b.bin"}, {}};
      }},
     {"StoredLengthDiffers",
      [](Bytes& b, const TempDir&) { PutU16At(b, ChunkOffset(b, 3, 1), 231); },
      [](const std::u16string& d) {
-       return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=231ulUnziplen=232"},
-                     {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=231ulUnziplen=232"}, {"a.bin", "sub/b.bin"}, {}};
      }},
     {"ChunkInflatesBeyondCapacity",
      [](Bytes& b, const TempDir&) { ReplaceChunk(b, 3, 1, 232, Pattern(40000, 9), 40000); },
      [](const std::u16string& d) {
-       return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=232ulUnziplen=0"},
-                     {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=232ulUnziplen=0"}, {"a.bin", "sub/b.bin"}, {}};
      }},
     {"FileLengthWrong",
      [](Bytes& b, const TempDir&) {
-       EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "filesourcelen", u"70001"); });
+         EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "filesourcelen", u"70001"); });
      },
      [](const std::u16string& d) {
-       return Expect{INSTALL_BAD_LENGTH, u"b.bin",
-                     {Msg(62) + u"_2" + d + u"sub\\b.binnCalcSrclen=70000iSourceLen=70001"}, {"a.bin", "sub/b.bin"},
-                     {"z.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"b.bin", {Msg(62) + u"_2" + d + u"sub\\b.binnCalcSrclen=70000iSourceLen=70001"}, {"a.bin", "sub/b.bin"}, {"z.bin"}};
      }},
     {"FolderBlockedByFile",
      [](Bytes& b, const TempDir& tmp) {
-       EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "relativepath", u"sub\\inner\\"); });
-       WriteBytes(tmp / "out" / "sub", {'x'});
+         EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "relativepath", u"sub\\inner\\"); });
+         WriteBytes(tmp / "out" / "sub", {'x'});
      },
      [](const std::u16string& d) {
-       return Expect{INSTALL_PATH_FAILED, d + u"sub\\inner\\", {Msg(59) + d + u"sub\\inner\\"}, {"a.bin"}, {"z.bin"}};
+         return Expect{INSTALL_PATH_FAILED, d + u"sub\\inner\\", {Msg(59) + d + u"sub\\inner\\"}, {"a.bin"}, {"z.bin"}};
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, FailureTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<FailureCase>& info) {
-                           return std::string(info.param.pszName);
+                             return std::string(info.param.pszName);
                          });
 
 TEST(Failure, MissingPackageIsAManifestFailure)
 {
-  TempDir tmp;
-  RunResult r = RunInstall(tmp / "none.exe", tmp / "out");
-  EXPECT_EQ(INSTALL_BAD_LENGTH, r.Final().nCode);
-  EXPECT_EQ(u"fileinfo.ini", r.Final().strText);
-  EXPECT_EQ((std::vector<std::string>{"Start Uncompress", "nZiplen <= sizeof(DWORD)"}), LogLines(tmp / "out"));
+    TempDir tmp;
+    RunResult r = RunInstall(tmp / "none.exe", tmp / "out");
+    EXPECT_EQ(INSTALL_BAD_LENGTH, r.Final().nCode);
+    EXPECT_EQ(u"fileinfo.ini", r.Final().strText);
+    EXPECT_EQ((std::vector<std::string>{"Start Uncompress", "nZiplen <= sizeof(DWORD)"}), LogLines(tmp / "out"));
 }
 
 // A damaged chunk is tried three times, 10 ms apart, and nothing of it is written.
 TEST(Failure, DamagedChunkRetriesThenWritesNothingOfIt)
 {
-  TempDir tmp;
-  FileSet files = {{"z.bin", Pattern(3 * 32768, 4)}};
-  fs::path pkg = BuildPackage(tmp, files);
-  Bytes b = ReadBytes(pkg);
-  size_t off = ChunkOffset(b, 1, 1);
-  for (size_t i = 12; i < 40; ++i) b[off + i] ^= 0x5A;
-  WriteBytes(pkg, b);
-  auto start = std::chrono::steady_clock::now();
-  RunResult r = RunInstall(pkg, tmp / "out");
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_EQ(INSTALL_INFLATE_FAILED, r.Final().nCode);
-  EXPECT_GE(ms, 30);
-  Bytes written = ReadBytes(tmp / "out" / "z.bin");
-  EXPECT_TRUE(written == Bytes(files["z.bin"].begin(), files["z.bin"].begin() + 32768));
+    TempDir tmp;
+    FileSet files = {{"z.bin", Pattern(3 * 32768, 4)}};
+    fs::path pkg = BuildPackage(tmp, files);
+    Bytes b = ReadBytes(pkg);
+    size_t off = ChunkOffset(b, 1, 1);
+    for (size_t i = 12; i < 40; ++i) b[off + i] ^= 0x5A;
+    WriteBytes(pkg, b);
+    auto start = std::chrono::steady_clock::now();
+    RunResult r = RunInstall(pkg, tmp / "out");
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(INSTALL_INFLATE_FAILED, r.Final().nCode);
+    EXPECT_GE(ms, 30);
+    Bytes written = ReadBytes(tmp / "out" / "z.bin");
+    EXPECT_TRUE(written == Bytes(files["z.bin"].begin(), files["z.bin"].begin() + 32768));
 }
 
 // The folder of an output file cannot be made: a file stands where it goes.
 TEST(Failure, OutputPathHeldByFolderCannotBeOpened)
 {
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, ThreeFiles());
-  fs::create_directories(tmp / "out" / "z.bin");
-  RunResult r = RunInstall(pkg, tmp / "out");
-  EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
-  EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
-  std::vector<std::string> lines = LogLines(tmp / "out");
-  ASSERT_EQ(2u, lines.size());
-  std::string prefix = Ansi(Msg(60) + r.strInstallDir + u"z.bin  errcode=");
-  EXPECT_EQ(prefix, lines[1].substr(0, prefix.size()));
-  EXPECT_GT(lines[1].size(), prefix.size());
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles());
+    fs::create_directories(tmp / "out" / "z.bin");
+    RunResult r = RunInstall(pkg, tmp / "out");
+    EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
+    EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
+    std::vector<std::string> lines = LogLines(tmp / "out");
+    ASSERT_EQ(2u, lines.size());
+    std::string prefix = Ansi(Msg(60) + r.strInstallDir + u"z.bin  errcode=");
+    EXPECT_EQ(prefix, lines[1].substr(0, prefix.size()));
+    EXPECT_GT(lines[1].size(), prefix.size());
 }
 
 class ThrowingSink : public IInstallSink {
- public:
-  int OnInstallMsg(int nCode, const void*) override
-  {
-    if (nCode == INSTALL_PROGRESS) throw 1;
-    m_nFinal = nCode;
-    return 0;
-  }
-  volatile int m_nFinal = -1;
+public:
+    int OnInstallMsg(int nCode, const void*) override
+    {
+        if (nCode == INSTALL_PROGRESS) throw 1;
+        m_nFinal = nCode;
+        return 0;
+    }
+    volatile int m_nFinal = -1;
 };
 
 TEST(Failure, ExceptionInTheJobReports60000)
 {
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, ThreeFiles());
-  Installation* pJob = new Installation;
-  ThrowingSink sink;
-  std::u16string p = pkg.u16string();
-  pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(p.c_str()));
-  pJob->SetInstallDir(EngineDir(tmp / "out").c_str());
-  pJob->m_pSink = &sink;
-  ASSERT_TRUE(pJob->StartThread());
-  for (int i = 0; i < 20000 && (sink.m_nFinal == -1 || pJob->IsRunning()); ++i) Sleep(1);
-  EXPECT_EQ(INSTALL_EXCEPTION, sink.m_nFinal);
-  ASSERT_FALSE(pJob->IsRunning());
-  Sleep(20);
-  delete pJob;
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles());
+    Installation* pJob = new Installation;
+    ThrowingSink sink;
+    std::u16string p = pkg.u16string();
+    pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(p.c_str()));
+    pJob->SetInstallDir(EngineDir(tmp / "out").c_str());
+    pJob->m_pSink = &sink;
+    ASSERT_TRUE(pJob->StartThread());
+    for (int i = 0; i < 20000 && (sink.m_nFinal == -1 || pJob->IsRunning()); ++i) Sleep(1);
+    EXPECT_EQ(INSTALL_EXCEPTION, sink.m_nFinal);
+    ASSERT_FALSE(pJob->IsRunning());
+    Sleep(20);
+    delete pJob;
 }
 
 }  // namespace

@@ -13,59 +13,59 @@ using namespace kxtest;
 namespace {
 
 struct DamagedRun {
-  TempDir tmp;
-  RunResult r;
-  std::vector<std::string> log;
+    TempDir tmp;
+    RunResult r;
+    std::vector<std::string> log;
 
-  explicit DamagedRun(const std::function<void(Bytes&)>& damage)
-  {
-    fs::path pkg = BuildPackage(tmp, ThreeFiles());
-    Bytes b = ReadBytes(pkg);
-    damage(b);
-    WriteBytes(pkg, b);
-    r = RunInstall(pkg, tmp / "out");
-    log = LogLines(tmp / "out");
-  }
-  std::string LastLog() const { return log.empty() ? "" : log.back(); }
+    explicit DamagedRun(const std::function<void(Bytes&)>& damage)
+    {
+        fs::path pkg = BuildPackage(tmp, ThreeFiles());
+        Bytes b = ReadBytes(pkg);
+        damage(b);
+        WriteBytes(pkg, b);
+        r = RunInstall(pkg, tmp / "out");
+        log = LogLines(tmp / "out");
+    }
+    std::string LastLog() const { return log.empty() ? "" : log.back(); }
 };
 
 void SetValue(Bytes& b, int nEntry, const char* pszKey, const std::u16string& value)
 {
-  EditManifest(b, [&](std::u16string& t) { SetManifestValue(t, nEntry, pszKey, value); });
+    EditManifest(b, [&](std::u16string& t) { SetManifestValue(t, nEntry, pszKey, value); });
 }
 
 TEST(Mended, IndexMismatchEndsWithAReport)
 {
-  DamagedRun run([](Bytes& b) { SetValue(b, 3, "index", u"4"); });
-  EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
-  EXPECT_EQ(u"z.bin", run.r.Final().strText);
-  EXPECT_EQ(Ansi(Msg(62) + u"_indexz.binindex=4position=3"), run.LastLog());
-  EXPECT_TRUE(fs::exists(run.tmp / "out" / "sub" / "b.bin"));
-  EXPECT_FALSE(fs::exists(run.tmp / "out" / "z.bin"));
+    DamagedRun run([](Bytes& b) { SetValue(b, 3, "index", u"4"); });
+    EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
+    EXPECT_EQ(u"z.bin", run.r.Final().strText);
+    EXPECT_EQ(Ansi(Msg(62) + u"_indexz.binindex=4position=3"), run.LastLog());
+    EXPECT_TRUE(fs::exists(run.tmp / "out" / "sub" / "b.bin"));
+    EXPECT_FALSE(fs::exists(run.tmp / "out" / "z.bin"));
 }
 
 struct UnsafePath {
-  const char16_t* pszRelativePath;
-  const char16_t* pszFileName;
+    const char16_t* pszRelativePath;
+    const char16_t* pszFileName;
 };
 
 class UnsafePathTest : public ::testing::TestWithParam<UnsafePath> {};
 
 TEST_P(UnsafePathTest, IsRefusedBeforeAnythingIsCreated)
 {
-  std::u16string rel = GetParam().pszRelativePath, name = GetParam().pszFileName;
-  DamagedRun run([&](Bytes& b) {
-    SetValue(b, 2, "relativepath", rel);
-    SetValue(b, 2, "filename", name);
-  });
-  EXPECT_EQ(INSTALL_PATH_FAILED, run.r.Final().nCode);
-  EXPECT_EQ(rel + name, run.r.Final().strText);
-  EXPECT_EQ(Ansi(Msg(59) + u"_unsafe" + rel + name), run.LastLog());
-  // Entry 1 was installed, nothing else was made, inside or outside.
-  EXPECT_TRUE(fs::exists(run.tmp / "out" / "a.bin"));
-  EXPECT_FALSE(fs::exists(run.tmp / "out" / "sub"));
-  EXPECT_FALSE(fs::exists(run.tmp / "escape"));
-  EXPECT_FALSE(fs::exists(run.tmp / "b.bin"));
+    std::u16string rel = GetParam().pszRelativePath, name = GetParam().pszFileName;
+    DamagedRun run([&](Bytes& b) {
+        SetValue(b, 2, "relativepath", rel);
+        SetValue(b, 2, "filename", name);
+    });
+    EXPECT_EQ(INSTALL_PATH_FAILED, run.r.Final().nCode);
+    EXPECT_EQ(rel + name, run.r.Final().strText);
+    EXPECT_EQ(Ansi(Msg(59) + u"_unsafe" + rel + name), run.LastLog());
+    // Entry 1 was installed, nothing else was made, inside or outside.
+    EXPECT_TRUE(fs::exists(run.tmp / "out" / "a.bin"));
+    EXPECT_FALSE(fs::exists(run.tmp / "out" / "sub"));
+    EXPECT_FALSE(fs::exists(run.tmp / "escape"));
+    EXPECT_FALSE(fs::exists(run.tmp / "b.bin"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,83 +80,83 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Mended, SafePathsPass)
 {
-  for (auto p : {UnsafePath{u"", u"a.bin"}, UnsafePath{u"language\\", u"zh.dll"},
-                 UnsafePath{u"a\\b c\\", u"..x"}, UnsafePath{u"sub", u"x.bin"}})
-    EXPECT_TRUE(IsSafeEntryPath(KxStringW(reinterpret_cast<const KXCHAR*>(p.pszRelativePath)),
-                                KxStringW(reinterpret_cast<const KXCHAR*>(p.pszFileName))));
+    for (auto p : {UnsafePath{u"", u"a.bin"}, UnsafePath{u"language\\", u"zh.dll"},
+                   UnsafePath{u"a\\b c\\", u"..x"}, UnsafePath{u"sub", u"x.bin"}})
+        EXPECT_TRUE(IsSafeEntryPath(KxStringW(reinterpret_cast<const KXCHAR*>(p.pszRelativePath)),
+                                    KxStringW(reinterpret_cast<const KXCHAR*>(p.pszFileName))));
 }
 
 TEST(Mended, RecordBeyondTheFileIsRefusedBeforeTheFileIsMade)
 {
-  for (const std::u16string& pos : {std::u16string(u"99999999"), std::u16string(u"-5")}) {
-    DamagedRun run([&](Bytes& b) { SetValue(b, 2, "filepos", pos); });
-    EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
-    EXPECT_EQ(u"b.bin", run.r.Final().strText);
-    std::u16string size = U16(std::to_string(fs::file_size(run.tmp / "setup.exe")));
-    EXPECT_EQ(Ansi(Msg(62) + u"_pos" + run.r.strInstallDir + u"sub\\b.binfilepos=" + pos + u"filesize=" + size),
-              run.LastLog());
-    EXPECT_FALSE(fs::exists(run.tmp / "out" / "sub" / "b.bin"));
-  }
+    for (const std::u16string& pos : {std::u16string(u"99999999"), std::u16string(u"-5")}) {
+        DamagedRun run([&](Bytes& b) { SetValue(b, 2, "filepos", pos); });
+        EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
+        EXPECT_EQ(u"b.bin", run.r.Final().strText);
+        std::u16string size = U16(std::to_string(fs::file_size(run.tmp / "setup.exe")));
+        EXPECT_EQ(Ansi(Msg(62) + u"_pos" + run.r.strInstallDir + u"sub\\b.binfilepos=" + pos + u"filesize=" + size),
+                  run.LastLog());
+        EXPECT_FALSE(fs::exists(run.tmp / "out" / "sub" / "b.bin"));
+    }
 }
 
 TEST(Mended, ChunkCountBeyondTheFileIsRefusedBeforeReading)
 {
-  DamagedRun run([](Bytes& b) {
-    PutU32At(b, ChunkOffset(b, 2, 0) - 4, 0x10000000u);
-  });
-  EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
-  EXPECT_EQ(u"b.bin", run.r.Final().strText);
-  EXPECT_EQ(Ansi(Msg(62) + u"_count" + run.r.strInstallDir + u"sub\\b.binchunks=268435456"), run.LastLog());
-  EXPECT_EQ(1u, run.r.reports.size() - std::count_if(run.r.reports.begin(), run.r.reports.end(),
+    DamagedRun run([](Bytes& b) {
+        PutU32At(b, ChunkOffset(b, 2, 0) - 4, 0x10000000u);
+    });
+    EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
+    EXPECT_EQ(u"b.bin", run.r.Final().strText);
+    EXPECT_EQ(Ansi(Msg(62) + u"_count" + run.r.strInstallDir + u"sub\\b.binchunks=268435456"), run.LastLog());
+    EXPECT_EQ(1u, run.r.reports.size() - std::count_if(run.r.reports.begin(), run.r.reports.end(),
                                                        [](const Report& r) { return r.nCode == INSTALL_PROGRESS; }));
 }
 
 TEST(Mended, ManifestLengthsBeyondTheFileAreRefusedBeforeAllocating)
 {
-  struct {
-    uint32_t iIniFileLen, nZiplen;
-    const char* pszLog;
-  } rows[] = {{100, 0x7FFFFF00u, "nZiplen > file size"},
-              {100, 0xFFFFFFFFu, "nZiplen > file size"},
-              {0xFFFFFFF0u, 200, "iIniFileLen > nZiplen * 1032"},
-              {200 * 1032 + 2000, 200, "iIniFileLen > nZiplen * 1032"}};
-  for (const auto& row : rows) {
-    DamagedRun run([&](Bytes& b) {
-      PutU32At(b, b.size() - 144, row.iIniFileLen);
-      PutU32At(b, b.size() - 140, row.nZiplen);
-    });
-    EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode) << row.pszLog;
-    EXPECT_EQ(u"fileinfo.ini", run.r.Final().strText);
-    EXPECT_EQ(row.pszLog, run.LastLog());
-  }
+    struct {
+        uint32_t iIniFileLen, nZiplen;
+        const char* pszLog;
+    } rows[] = {{100, 0x7FFFFF00u, "nZiplen > file size"},
+                {100, 0xFFFFFFFFu, "nZiplen > file size"},
+                {0xFFFFFFF0u, 200, "iIniFileLen > nZiplen * 1032"},
+                {200 * 1032 + 2000, 200, "iIniFileLen > nZiplen * 1032"}};
+    for (const auto& row : rows) {
+        DamagedRun run([&](Bytes& b) {
+            PutU32At(b, b.size() - 144, row.iIniFileLen);
+            PutU32At(b, b.size() - 140, row.nZiplen);
+        });
+        EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode) << row.pszLog;
+        EXPECT_EQ(u"fileinfo.ini", run.r.Final().strText);
+        EXPECT_EQ(row.pszLog, run.LastLog());
+    }
 }
 
 TEST(Mended, FolderBeyondThePathLimitFailsCleanly)
 {
-  std::u16string rel(300, u'd');
-  rel += u"\\";
-  DamagedRun run([&](Bytes& b) { SetValue(b, 2, "relativepath", rel); });
-  EXPECT_EQ(INSTALL_PATH_FAILED, run.r.Final().nCode);
-  EXPECT_EQ(run.r.strInstallDir + rel, run.r.Final().strText);
-  EXPECT_EQ(Ansi(Msg(59) + run.r.strInstallDir + rel), run.LastLog());
+    std::u16string rel(300, u'd');
+    rel += u"\\";
+    DamagedRun run([&](Bytes& b) { SetValue(b, 2, "relativepath", rel); });
+    EXPECT_EQ(INSTALL_PATH_FAILED, run.r.Final().nCode);
+    EXPECT_EQ(run.r.strInstallDir + rel, run.r.Final().strText);
+    EXPECT_EQ(Ansi(Msg(59) + run.r.strInstallDir + rel), run.LastLog());
 }
 
 TEST(Mended, FilePathBeyondTheFileLayerFailsCleanly)
 {
-  std::u16string name(1100, u'f');
-  DamagedRun run([&](Bytes& b) { SetValue(b, 2, "filename", name); });
-  EXPECT_EQ(INSTALL_OPEN_FAILED, run.r.Final().nCode);
-  EXPECT_EQ(run.r.strInstallDir + u"sub\\" + name, run.r.Final().strText);
-  EXPECT_EQ(Ansi(Msg(60) + run.r.strInstallDir + u"sub\\" + name + u"  errcode=206"), run.LastLog());
+    std::u16string name(1100, u'f');
+    DamagedRun run([&](Bytes& b) { SetValue(b, 2, "filename", name); });
+    EXPECT_EQ(INSTALL_OPEN_FAILED, run.r.Final().nCode);
+    EXPECT_EQ(run.r.strInstallDir + u"sub\\" + name, run.r.Final().strText);
+    EXPECT_EQ(Ansi(Msg(60) + run.r.strInstallDir + u"sub\\" + name + u"  errcode=206"), run.LastLog());
 }
 
 TEST(Mended, InstallFolderBeyondThePathLimitFailsCleanly)
 {
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, ThreeFiles());
-  fs::path dir = tmp / std::string(1100, 'x');
-  RunResult r = RunInstall(pkg, dir);
-  EXPECT_EQ(INSTALL_PATH_FAILED, r.Final().nCode);
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles());
+    fs::path dir = tmp / std::string(1100, 'x');
+    RunResult r = RunInstall(pkg, dir);
+    EXPECT_EQ(INSTALL_PATH_FAILED, r.Final().nCode);
 }
 
 #ifndef _WIN32
@@ -164,15 +164,15 @@ TEST(Mended, InstallFolderBeyondThePathLimitFailsCleanly)
 // with ENOSPC.
 TEST(Mended, FailedWriteIsReportedNotCompleted)
 {
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, ThreeFiles());
-  fs::create_directories(tmp / "out");
-  fs::create_symlink("/dev/full", tmp / "out" / "z.bin");
-  RunResult r = RunInstall(pkg, tmp / "out");
-  EXPECT_EQ(INSTALL_WRITE_FAILED, r.Final().nCode);
-  EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
-  std::vector<std::string> log = LogLines(tmp / "out");
-  EXPECT_EQ(Ansi(u"文件写入失败" + r.strInstallDir + u"z.bin  errcode=112"), log.back());
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles());
+    fs::create_directories(tmp / "out");
+    fs::create_symlink("/dev/full", tmp / "out" / "z.bin");
+    RunResult r = RunInstall(pkg, tmp / "out");
+    EXPECT_EQ(INSTALL_WRITE_FAILED, r.Final().nCode);
+    EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
+    std::vector<std::string> log = LogLines(tmp / "out");
+    EXPECT_EQ(Ansi(u"文件写入失败" + r.strInstallDir + u"z.bin  errcode=112"), log.back());
 }
 #endif
 

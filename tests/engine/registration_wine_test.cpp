@@ -18,76 +18,76 @@ const char16_t kProduct[] = u"KxTest产品";
 
 std::u16string ReadValue(const std::u16string& key, const char16_t* pszName)
 {
-  HKEY h = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), 0, KEY_READ, &h) !=
-      ERROR_SUCCESS)
-    return u"<no key>";
-  wchar_t buf[1024] = {0};
-  DWORD nType = 0, nBytes = sizeof(buf) - 2;
-  LONG rc = RegQueryValueExW(h, reinterpret_cast<const wchar_t*>(pszName), nullptr, &nType,
-                             reinterpret_cast<BYTE*>(buf), &nBytes);
-  RegCloseKey(h);
-  if (rc != ERROR_SUCCESS || nType != REG_SZ) return u"<no value>";
-  return U16(buf);
+    HKEY h = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), 0, KEY_READ, &h) !=
+        ERROR_SUCCESS)
+        return u"<no key>";
+    wchar_t buf[1024] = {0};
+    DWORD nType = 0, nBytes = sizeof(buf) - 2;
+    LONG rc = RegQueryValueExW(h, reinterpret_cast<const wchar_t*>(pszName), nullptr, &nType,
+                               reinterpret_cast<BYTE*>(buf), &nBytes);
+    RegCloseKey(h);
+    if (rc != ERROR_SUCCESS || nType != REG_SZ) return u"<no value>";
+    return U16(buf);
 }
 
 std::u16string Special(int nCsidl)
 {
-  wchar_t buf[MAX_PATH] = {0};
-  SHGetSpecialFolderPathW(nullptr, buf, nCsidl, FALSE);
-  return U16(buf);
+    wchar_t buf[MAX_PATH] = {0};
+    SHGetSpecialFolderPathW(nullptr, buf, nCsidl, FALSE);
+    return U16(buf);
 }
 
 bool Exists(const std::u16string& p)
 {
-  return GetFileAttributesW(reinterpret_cast<const wchar_t*>(p.c_str())) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(reinterpret_cast<const wchar_t*>(p.c_str())) != INVALID_FILE_ATTRIBUTES;
 }
 
 void InstallInto(const TempDir& tmp, const fs::path& pkg, const std::u16string& dir)
 {
-  RunResult r = RunInstall(pkg, fs::path(dir));
-  ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
-  std::u16string key = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::u16string(kProduct);
-  EXPECT_EQ(kProduct, ReadValue(key, u"DisplayName"));
-  EXPECT_EQ(dir + u"\\Uninstall.exe", ReadValue(key, u"UninstallString"));
-  EXPECT_EQ(dir + u"\\scrvelmo.exe", ReadValue(key, u"DisplayIcon"));
-  EXPECT_EQ(u"Norvane", ReadValue(key, u"Publisher"));
-  EXPECT_EQ(dir + u"\\", ReadValue(key, u"InstallLocation"));
-  std::u16string menu = Special(CSIDL_COMMON_PROGRAMS) + u"\\" + kProduct + u"\\";
-  EXPECT_TRUE(Exists(menu + kProduct + u".lnk"));
-  EXPECT_TRUE(Exists(menu + u"卸载.lnk"));
-  EXPECT_TRUE(Exists(Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\" + kProduct + u".lnk"));
-  (void)tmp;
+    RunResult r = RunInstall(pkg, fs::path(dir));
+    ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    std::u16string key = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::u16string(kProduct);
+    EXPECT_EQ(kProduct, ReadValue(key, u"DisplayName"));
+    EXPECT_EQ(dir + u"\\Uninstall.exe", ReadValue(key, u"UninstallString"));
+    EXPECT_EQ(dir + u"\\scrvelmo.exe", ReadValue(key, u"DisplayIcon"));
+    EXPECT_EQ(u"Norvane", ReadValue(key, u"Publisher"));
+    EXPECT_EQ(dir + u"\\", ReadValue(key, u"InstallLocation"));
+    std::u16string menu = Special(CSIDL_COMMON_PROGRAMS) + u"\\" + kProduct + u"\\";
+    EXPECT_TRUE(Exists(menu + kProduct + u".lnk"));
+    EXPECT_TRUE(Exists(menu + u"卸载.lnk"));
+    EXPECT_TRUE(Exists(Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\" + kProduct + u".lnk"));
+    (void)tmp;
 }
 
 TEST(RegistrationWine, ShortcutsAndUninstallEntryThenReplaced)
 {
-  strcpy(g_szProductName, Ansi(kProduct).c_str());
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}});
-  // Spaces stay unquoted in UninstallString.
-  InstallInto(tmp, pkg, u"C:\\kxreg-test\\Prog One");
-  InstallInto(tmp, pkg, u"C:\\kxreg-test\\Second");
-  g_szProductName[0] = 0;
+    strcpy(g_szProductName, Ansi(kProduct).c_str());
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}});
+    // Spaces stay unquoted in UninstallString.
+    InstallInto(tmp, pkg, u"C:\\kxreg-test\\Prog One");
+    InstallInto(tmp, pkg, u"C:\\kxreg-test\\Second");
+    g_szProductName[0] = 0;
 }
 
 TEST(RegistrationWine, TargetHeldOpenWithoutWriteSharingGives60002)
 {
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, {{"a.bin", Pattern(100, 1)}, {"z.bin", Pattern(100, 2)}});
-  fs::create_directories(tmp / "out");
-  std::wstring held = (tmp / "out" / "z.bin").wstring();
-  HANDLE h = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
-  ASSERT_NE(INVALID_HANDLE_VALUE, h);
-  RunResult r = RunInstall(pkg, tmp / "out");
-  CloseHandle(h);
-  EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
-  EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
-  std::vector<std::string> log = LogLines(tmp / "out");
-  ASSERT_EQ(2u, log.size());
-  std::string tail = "  errcode=32";
-  EXPECT_EQ(tail, log[1].substr(log[1].size() - tail.size()));
-  EXPECT_TRUE(ReadBytes(tmp / "out" / "a.bin") == Pattern(100, 1));
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, {{"a.bin", Pattern(100, 1)}, {"z.bin", Pattern(100, 2)}});
+    fs::create_directories(tmp / "out");
+    std::wstring held = (tmp / "out" / "z.bin").wstring();
+    HANDLE h = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    RunResult r = RunInstall(pkg, tmp / "out");
+    CloseHandle(h);
+    EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
+    EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
+    std::vector<std::string> log = LogLines(tmp / "out");
+    ASSERT_EQ(2u, log.size());
+    std::string tail = "  errcode=32";
+    EXPECT_EQ(tail, log[1].substr(log[1].size() - tail.size()));
+    EXPECT_TRUE(ReadBytes(tmp / "out" / "a.bin") == Pattern(100, 1));
 }
 
 }  // namespace

@@ -9,57 +9,57 @@ namespace {
 
 void ExpectInstalled(const fs::path& dir, const FileSet& files)
 {
-  for (const auto& f : files) {
-    fs::path p = dir / fs::u8path(f.first);
-    ASSERT_TRUE(fs::is_regular_file(p)) << f.first;
-    EXPECT_TRUE(ReadBytes(p) == f.second) << f.first << " differs";
-  }
+    for (const auto& f : files) {
+        fs::path p = dir / fs::u8path(f.first);
+        ASSERT_TRUE(fs::is_regular_file(p)) << f.first;
+        EXPECT_TRUE(ReadBytes(p) == f.second) << f.first << " differs";
+    }
 }
 
 // Sum of the amounts after the first report, per file and in all.
 void ExpectProgressAddsUp(const RunResult& r, const FileSet& files)
 {
-  ASSERT_FALSE(r.reports.empty());
-  const Report& first = r.reports.front();
-  EXPECT_EQ(INSTALL_PROGRESS, first.nCode);
-  EXPECT_EQ(PROGRESS_TOTAL_MARK, first.nAmount);
-  EXPECT_TRUE(first.strText.empty());
-  long long nTotal = 0;
-  for (const auto& f : files) nTotal += (long long)f.second.size();
-  EXPECT_EQ(nTotal, first.nTotal);
-  long long nSum = 0;
-  std::map<std::u16string, long long> perFile;
-  for (size_t i = 1; i + 1 < r.reports.size(); ++i) {
-    EXPECT_EQ(INSTALL_PROGRESS, r.reports[i].nCode);
-    nSum += r.reports[i].nAmount;
-    perFile[r.reports[i].strText] += r.reports[i].nAmount;
-  }
-  EXPECT_EQ(nTotal, nSum);
-  for (const auto& f : files) {
-    if (f.second.empty()) continue;
-    std::u16string name = U16(fs::u8path(f.first).filename().u8string());
-    EXPECT_EQ((long long)f.second.size(), perFile[name]) << f.first;
-  }
+    ASSERT_FALSE(r.reports.empty());
+    const Report& first = r.reports.front();
+    EXPECT_EQ(INSTALL_PROGRESS, first.nCode);
+    EXPECT_EQ(PROGRESS_TOTAL_MARK, first.nAmount);
+    EXPECT_TRUE(first.strText.empty());
+    long long nTotal = 0;
+    for (const auto& f : files) nTotal += (long long)f.second.size();
+    EXPECT_EQ(nTotal, first.nTotal);
+    long long nSum = 0;
+    std::map<std::u16string, long long> perFile;
+    for (size_t i = 1; i + 1 < r.reports.size(); ++i) {
+        EXPECT_EQ(INSTALL_PROGRESS, r.reports[i].nCode);
+        nSum += r.reports[i].nAmount;
+        perFile[r.reports[i].strText] += r.reports[i].nAmount;
+    }
+    EXPECT_EQ(nTotal, nSum);
+    for (const auto& f : files) {
+        if (f.second.empty()) continue;
+        std::u16string name = U16(fs::u8path(f.first).filename().u8string());
+        EXPECT_EQ((long long)f.second.size(), perFile[name]) << f.first;
+    }
 }
 
 struct RoundTrip {
-  const char* pszName;
-  FileSet files;
+    const char* pszName;
+    FileSet files;
 };
 
 class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
 
 TEST_P(RoundTripTest, InstallsByteExactly)
 {
-  TempDir tmp;
-  fs::path pkg = BuildPackage(tmp, GetParam().files);
-  fs::path dir = tmp / "out";
-  RunResult r = RunInstall(pkg, dir);
-  ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
-  EXPECT_TRUE(r.Final().strText.empty());
-  ExpectInstalled(dir, GetParam().files);
-  ExpectProgressAddsUp(r, GetParam().files);
-  EXPECT_EQ(std::vector<std::string>{"Start Uncompress"}, LogLines(dir));
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, GetParam().files);
+    fs::path dir = tmp / "out";
+    RunResult r = RunInstall(pkg, dir);
+    ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    EXPECT_TRUE(r.Final().strText.empty());
+    ExpectInstalled(dir, GetParam().files);
+    ExpectProgressAddsUp(r, GetParam().files);
+    EXPECT_EQ(std::vector<std::string>{"Start Uncompress"}, LogLines(dir));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,76 +79,76 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RoundTrip, OnlyEntryZeroAnnouncesTotalZero)
 {
-  TempDir tmp;
-  RunResult r = RunInstall(BuildPackage(tmp, {}), tmp / "out");
-  ASSERT_EQ(2u, r.reports.size());
-  EXPECT_EQ(INSTALL_PROGRESS, r.reports[0].nCode);
-  EXPECT_EQ(0, r.reports[0].nTotal);
-  EXPECT_EQ(PROGRESS_TOTAL_MARK, r.reports[0].nAmount);
-  EXPECT_EQ(INSTALL_COMPLETED, r.reports[1].nCode);
+    TempDir tmp;
+    RunResult r = RunInstall(BuildPackage(tmp, {}), tmp / "out");
+    ASSERT_EQ(2u, r.reports.size());
+    EXPECT_EQ(INSTALL_PROGRESS, r.reports[0].nCode);
+    EXPECT_EQ(0, r.reports[0].nTotal);
+    EXPECT_EQ(PROGRESS_TOTAL_MARK, r.reports[0].nAmount);
+    EXPECT_EQ(INSTALL_COMPLETED, r.reports[1].nCode);
 }
 
 // N = 0, whether said or missing: no progress report at all, straight to report 0.
 TEST(RoundTrip, NoEntriesSendsOnlyCompletion)
 {
-  for (const char16_t* pszText : {u"[FileCount]\r\nCount=0\r\n", u"[Other]\r\nx=1\r\n"}) {
-    TempDir tmp;
-    fs::path pkg = BuildPackage(tmp, {{"a.txt", Pattern(10, 1)}});
-    Bytes b = ReadBytes(pkg);
-    ReplaceManifest(b, pszText);
-    WriteBytes(pkg, b);
-    RunResult r = RunInstall(pkg, tmp / "out");
-    ASSERT_EQ(1u, r.reports.size());
-    EXPECT_EQ(INSTALL_COMPLETED, r.Final().nCode);
-    EXPECT_FALSE(fs::exists(tmp / "out" / "a.txt"));
-  }
+    for (const char16_t* pszText : {u"[FileCount]\r\nCount=0\r\n", u"[Other]\r\nx=1\r\n"}) {
+        TempDir tmp;
+        fs::path pkg = BuildPackage(tmp, {{"a.txt", Pattern(10, 1)}});
+        Bytes b = ReadBytes(pkg);
+        ReplaceManifest(b, pszText);
+        WriteBytes(pkg, b);
+        RunResult r = RunInstall(pkg, tmp / "out");
+        ASSERT_EQ(1u, r.reports.size());
+        EXPECT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+        EXPECT_FALSE(fs::exists(tmp / "out" / "a.txt"));
+    }
 }
 
 TEST(RoundTrip, ExistingLongerFileIsCutToTheNewContent)
 {
-  TempDir tmp;
-  FileSet files = {{"sub/f.bin", Pattern(1000, 1)}};
-  WriteFiles(tmp / "out", {{"sub/f.bin", Pattern(100000, 2)}});
-  RunResult r = RunInstall(BuildPackage(tmp, files), tmp / "out");
-  ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
-  ExpectInstalled(tmp / "out", files);
+    TempDir tmp;
+    FileSet files = {{"sub/f.bin", Pattern(1000, 1)}};
+    WriteFiles(tmp / "out", {{"sub/f.bin", Pattern(100000, 2)}});
+    RunResult r = RunInstall(BuildPackage(tmp, files), tmp / "out");
+    ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    ExpectInstalled(tmp / "out", files);
 }
 
 TEST(RoundTrip, MagicBytesAreNotLookedAt)
 {
-  TempDir tmp;
-  FileSet files = {{"a.bin", Pattern(50000, 3)}};
-  fs::path pkg = BuildPackage(tmp, files);
-  Bytes b = ReadBytes(pkg);
-  for (size_t i = b.size() - 8; i < b.size(); ++i) b[i] = 'Z';
-  WriteBytes(pkg, b);
-  RunResult r = RunInstall(pkg, tmp / "out");
-  ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
-  ExpectInstalled(tmp / "out", files);
+    TempDir tmp;
+    FileSet files = {{"a.bin", Pattern(50000, 3)}};
+    fs::path pkg = BuildPackage(tmp, files);
+    Bytes b = ReadBytes(pkg);
+    for (size_t i = b.size() - 8; i < b.size(); ++i) b[i] = 'Z';
+    WriteBytes(pkg, b);
+    RunResult r = RunInstall(pkg, tmp / "out");
+    ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    ExpectInstalled(tmp / "out", files);
 }
 
 TEST(SetInstallDir, AddsOneBackslashAndCreatesTheFolder)
 {
-  TempDir tmp;
-  std::string base = EngineDir(tmp / "a" / "b");
-  for (const std::string& text : {base, base + "\\"}) {
-    Installation job;
-    EXPECT_EQ(0, job.SetInstallDir(text.c_str()));
-    EXPECT_EQ(U16(base + "\\"), U16(job.m_strInstallDir.GetString()));
-    EXPECT_TRUE(fs::is_directory(tmp / "a" / "b"));
-    EXPECT_TRUE(fs::is_regular_file(tmp / "a" / "b" / "installlog.txt"));
-  }
+    TempDir tmp;
+    std::string base = EngineDir(tmp / "a" / "b");
+    for (const std::string& text : {base, base + "\\"}) {
+        Installation job;
+        EXPECT_EQ(0, job.SetInstallDir(text.c_str()));
+        EXPECT_EQ(U16(base + "\\"), U16(job.m_strInstallDir.GetString()));
+        EXPECT_TRUE(fs::is_directory(tmp / "a" / "b"));
+        EXPECT_TRUE(fs::is_regular_file(tmp / "a" / "b" / "installlog.txt"));
+    }
 }
 
 TEST(SetInstallDir, NullChangesNothing)
 {
-  TempDir tmp;
-  Installation job;
-  EXPECT_EQ(0, job.SetInstallDir(EngineDir(tmp / "x").c_str()));
-  KxStringW before = job.m_strInstallDir;
-  EXPECT_EQ(1, job.SetInstallDir(nullptr));
-  EXPECT_EQ(0, KxStrCmp(before, job.m_strInstallDir));
-  EXPECT_NE(INVALID_HANDLE_VALUE, job.m_fileLog.GetHandle());
+    TempDir tmp;
+    Installation job;
+    EXPECT_EQ(0, job.SetInstallDir(EngineDir(tmp / "x").c_str()));
+    KxStringW before = job.m_strInstallDir;
+    EXPECT_EQ(1, job.SetInstallDir(nullptr));
+    EXPECT_EQ(0, KxStrCmp(before, job.m_strInstallDir));
+    EXPECT_NE(INVALID_HANDLE_VALUE, job.m_fileLog.GetHandle());
 }
 
 }  // namespace

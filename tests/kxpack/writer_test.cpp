@@ -13,109 +13,108 @@ using namespace kxtest;
 namespace {
 
 struct Built {
-  TempDir tmp;
-  kxpack::BuildOptions opts;
-  std::string strError;
-  bool bOk = false;
+    TempDir tmp;
+    kxpack::BuildOptions opts;
+    std::string strError;
+    bool bOk = false;
 
-  explicit Built(const FileSet& files, const std::u16string& title = u"KxTest", unsigned nThreads = 0,
-                 bool bAllowMissing = true)
-  {
-    WriteFiles(tmp / "src", files);
-    WriteBytes(tmp / "stub.exe", Pattern(1000, 77));
-    opts.pathStub = tmp / "stub.exe";
-    opts.pathDir = tmp / "src";
-    opts.pathOut = tmp / "setup.exe";
-    opts.strTitle = title;
-    opts.nThreads = nThreads;
-    opts.bAllowMissingPrograms = bAllowMissing;
-  }
-  bool Build()
-  {
-    bOk = kxpack::BuildPackage(opts, strError);
-    return bOk;
-  }
-  std::vector<fs::path> Leftovers() const
-  {
-    std::vector<fs::path> v;
-    for (const auto& e : fs::directory_iterator(tmp.Path()))
-      if (e.path().filename() != "src" && e.path().filename() != "stub.exe") v.push_back(e.path());
-    return v;
-  }
+    explicit Built(const FileSet& files, const std::u16string& title = u"KxTest", unsigned nThreads = 0,
+                   bool bAllowMissing = true)
+    {
+        WriteFiles(tmp / "src", files);
+        WriteBytes(tmp / "stub.exe", Pattern(1000, 77));
+        opts.pathStub = tmp / "stub.exe";
+        opts.pathDir = tmp / "src";
+        opts.pathOut = tmp / "setup.exe";
+        opts.strTitle = title;
+        opts.nThreads = nThreads;
+        opts.bAllowMissingPrograms = bAllowMissing;
+    }
+    bool Build()
+    {
+        bOk = kxpack::BuildPackage(opts, strError);
+        return bOk;
+    }
+    std::vector<fs::path> Leftovers() const
+    {
+        std::vector<fs::path> v;
+        for (const auto& e : fs::directory_iterator(tmp.Path()))
+            if (e.path().filename() != "src" && e.path().filename() != "stub.exe") v.push_back(e.path());
+        return v;
+    }
 };
 
 FileSet Sample()
 {
-  return {{"scrvelmo.exe", Pattern(70000, 1)}, {"Uninstall.exe", Pattern(3000, 2)},
-          {"language/zh.dll", Pattern(32768 * 2, 3)}, {"a/b/empty.txt", {}}, {"B.txt", Pattern(1, 4)}};
+    return {{"scrvelmo.exe", Pattern(70000, 1)}, {"Uninstall.exe", Pattern(3000, 2)}, {"language/zh.dll", Pattern(32768 * 2, 3)}, {"a/b/empty.txt", {}}, {"B.txt", Pattern(1, 4)}};
 }
 
 TEST(Writer, LayoutOfAPackage)
 {
-  Built b(Sample(), u"产品;版本");
-  ASSERT_TRUE(b.Build()) << b.strError;
-  Bytes pkg = ReadBytes(b.opts.pathOut);
-  // The stub is copied untouched.
-  Bytes stub = ReadBytes(b.opts.pathStub);
-  ASSERT_TRUE(std::equal(stub.begin(), stub.end(), pkg.begin()));
-  // Trailer: GBK title, NUL padding, magic.
-  size_t t = pkg.size() - 144;
-  std::string gbk;
-  ASSERT_TRUE(kxpack::TitleToGbk(u"产品;版本", gbk));
-  EXPECT_EQ(gbk, std::string(reinterpret_cast<const char*>(&pkg[t + 8])));
-  for (size_t i = t + 8 + gbk.size(); i < t + 136; ++i) ASSERT_EQ(0, pkg[i]);
-  EXPECT_EQ("AABBCCDD", std::string(reinterpret_cast<const char*>(&pkg[t + 136]), 8));
-  // Manifest: UTF-16LE with mark, CR LF after every line, entries sorted by path.
-  Layout l = ReadLayout(pkg);
-  std::u16string expect = u"[FileCount]\r\nCount=6\r\n"
-                          u"\r\n[FileInfo0]\r\nindex=0\r\nfilepos=0\r\nfilesourcelen=1000\r\nfileziplen=1000\r\n"
-                          u"relativepath=\r\nfilename=setup.exe\r\n";
-  EXPECT_EQ(expect, l.strManifest.substr(0, expect.size()));
-  std::vector<std::u16string> order;
-  for (size_t pos = 0; (pos = l.strManifest.find(u"\r\nrelativepath=", pos)) != std::u16string::npos; ++pos) {
-    size_t v = pos + 15;
-    std::u16string rel = l.strManifest.substr(v, l.strManifest.find(u"\r\n", v) - v);
-    size_t n = l.strManifest.find(u"filename=", v) + 9;
-    order.push_back(rel + l.strManifest.substr(n, l.strManifest.find(u"\r\n", n) - n));
-  }
-  EXPECT_EQ((std::vector<std::u16string>{u"setup.exe", u"B.txt", u"Uninstall.exe", u"a\\b\\empty.txt",
-                                         u"language\\zh.dll", u"scrvelmo.exe"}),
-            order);
-  EXPECT_EQ(u"\r\n", l.strManifest.substr(l.strManifest.size() - 2));
-  // Records start at the stub's end; the empty file is a count of 0.
-  EXPECT_EQ(1000u, ChunkOffset(pkg, 1, 0) - 4);
-  EXPECT_EQ(0u, kxpack::GetU32(&pkg[ChunkOffset(pkg, 3, 0) - 4]));
-  // zh.dll: two full chunks.
-  size_t c = ChunkOffset(pkg, 4, 0);
-  EXPECT_EQ(2u, kxpack::GetU32(&pkg[c - 4]));
-  EXPECT_EQ(32768u, kxpack::GetU16(&pkg[c]));
-  EXPECT_EQ(32768u, kxpack::GetU16(&pkg[ChunkOffset(pkg, 4, 1)]));
-  // The manifest block sits directly after the last record.
-  size_t last = ChunkOffset(pkg, 5, 2);
-  size_t nLastEnd = last + 4 + kxpack::GetU16(&pkg[last + 2]);
-  EXPECT_EQ(pkg.size() - 144 - l.nZiplen, nLastEnd);
-  EXPECT_EQ(l.iIniFileLen, kxpack::GetU32(&pkg[nLastEnd]));
+    Built b(Sample(), u"产品;版本");
+    ASSERT_TRUE(b.Build()) << b.strError;
+    Bytes pkg = ReadBytes(b.opts.pathOut);
+    // The stub is copied untouched.
+    Bytes stub = ReadBytes(b.opts.pathStub);
+    ASSERT_TRUE(std::equal(stub.begin(), stub.end(), pkg.begin()));
+    // Trailer: GBK title, NUL padding, magic.
+    size_t t = pkg.size() - 144;
+    std::string gbk;
+    ASSERT_TRUE(kxpack::TitleToGbk(u"产品;版本", gbk));
+    EXPECT_EQ(gbk, std::string(reinterpret_cast<const char*>(&pkg[t + 8])));
+    for (size_t i = t + 8 + gbk.size(); i < t + 136; ++i) ASSERT_EQ(0, pkg[i]);
+    EXPECT_EQ("AABBCCDD", std::string(reinterpret_cast<const char*>(&pkg[t + 136]), 8));
+    // Manifest: UTF-16LE with mark, CR LF after every line, entries sorted by path.
+    Layout l = ReadLayout(pkg);
+    std::u16string expect = u"[FileCount]\r\nCount=6\r\n"
+                            u"\r\n[FileInfo0]\r\nindex=0\r\nfilepos=0\r\nfilesourcelen=1000\r\nfileziplen=1000\r\n"
+                            u"relativepath=\r\nfilename=setup.exe\r\n";
+    EXPECT_EQ(expect, l.strManifest.substr(0, expect.size()));
+    std::vector<std::u16string> order;
+    for (size_t pos = 0; (pos = l.strManifest.find(u"\r\nrelativepath=", pos)) != std::u16string::npos; ++pos) {
+        size_t v = pos + 15;
+        std::u16string rel = l.strManifest.substr(v, l.strManifest.find(u"\r\n", v) - v);
+        size_t n = l.strManifest.find(u"filename=", v) + 9;
+        order.push_back(rel + l.strManifest.substr(n, l.strManifest.find(u"\r\n", n) - n));
+    }
+    EXPECT_EQ((std::vector<std::u16string>{u"setup.exe", u"B.txt", u"Uninstall.exe", u"a\\b\\empty.txt",
+                                           u"language\\zh.dll", u"scrvelmo.exe"}),
+              order);
+    EXPECT_EQ(u"\r\n", l.strManifest.substr(l.strManifest.size() - 2));
+    // Records start at the stub's end; the empty file is a count of 0.
+    EXPECT_EQ(1000u, ChunkOffset(pkg, 1, 0) - 4);
+    EXPECT_EQ(0u, kxpack::GetU32(&pkg[ChunkOffset(pkg, 3, 0) - 4]));
+    // zh.dll: two full chunks.
+    size_t c = ChunkOffset(pkg, 4, 0);
+    EXPECT_EQ(2u, kxpack::GetU32(&pkg[c - 4]));
+    EXPECT_EQ(32768u, kxpack::GetU16(&pkg[c]));
+    EXPECT_EQ(32768u, kxpack::GetU16(&pkg[ChunkOffset(pkg, 4, 1)]));
+    // The manifest block sits directly after the last record.
+    size_t last = ChunkOffset(pkg, 5, 2);
+    size_t nLastEnd = last + 4 + kxpack::GetU16(&pkg[last + 2]);
+    EXPECT_EQ(pkg.size() - 144 - l.nZiplen, nLastEnd);
+    EXPECT_EQ(l.iIniFileLen, kxpack::GetU32(&pkg[nLastEnd]));
 }
 
 TEST(Writer, OutputIsTheSameWhateverTheThreadCount)
 {
-  FileSet files = Sample();
-  files["big.bin"] = Pattern(32768 * 40 + 17, 9);
-  Bytes first;
-  for (unsigned n : {1u, 2u, 3u, 8u}) {
-    Built b(files, u"KxTest", n);
-    ASSERT_TRUE(b.Build()) << b.strError;
-    Bytes pkg = ReadBytes(b.opts.pathOut);
-    if (first.empty()) first = pkg;
-    EXPECT_TRUE(pkg == first) << n << " threads";
-  }
+    FileSet files = Sample();
+    files["big.bin"] = Pattern(32768 * 40 + 17, 9);
+    Bytes first;
+    for (unsigned n : {1u, 2u, 3u, 8u}) {
+        Built b(files, u"KxTest", n);
+        ASSERT_TRUE(b.Build()) << b.strError;
+        Bytes pkg = ReadBytes(b.opts.pathOut);
+        if (first.empty()) first = pkg;
+        EXPECT_TRUE(pkg == first) << n << " threads";
+    }
 }
 
 struct Refusal {
-  const char* pszName;
-  std::function<void(Built&)> setup;
-  const char* pszMessagePart;
-  bool bPosixNames = false;  // names Windows cannot hold at all
+    const char* pszName;
+    std::function<void(Built&)> setup;
+    const char* pszMessagePart;
+    bool bPosixNames = false;  // names Windows cannot hold at all
 };
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
@@ -123,13 +122,13 @@ class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 TEST_P(RefusalTest, RefusesAndLeavesNothing)
 {
 #ifdef _WIN32
-  if (GetParam().bPosixNames) GTEST_SKIP() << "no such file name on Windows";
+    if (GetParam().bPosixNames) GTEST_SKIP() << "no such file name on Windows";
 #endif
-  Built b(Sample());
-  GetParam().setup(b);
-  EXPECT_FALSE(b.Build());
-  EXPECT_NE(std::string::npos, b.strError.find(GetParam().pszMessagePart)) << b.strError;
-  EXPECT_TRUE(b.Leftovers().empty());
+    Built b(Sample());
+    GetParam().setup(b);
+    EXPECT_FALSE(b.Build());
+    EXPECT_NE(std::string::npos, b.strError.find(GetParam().pszMessagePart)) << b.strError;
+    EXPECT_TRUE(b.Leftovers().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,20 +145,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "260 characters"},
         Refusal{"MissingMainProgram",
                 [](Built& b) {
-                  b.opts.bAllowMissingPrograms = false;
-                  fs::remove(b.tmp / "src" / "scrvelmo.exe");
+                    b.opts.bAllowMissingPrograms = false;
+                    fs::remove(b.tmp / "src" / "scrvelmo.exe");
                 },
                 "scrvelmo.exe"},
         Refusal{"MissingUninstaller",
                 [](Built& b) {
-                  b.opts.bAllowMissingPrograms = false;
-                  fs::remove(b.tmp / "src" / "Uninstall.exe");
+                    b.opts.bAllowMissingPrograms = false;
+                    fs::remove(b.tmp / "src" / "Uninstall.exe");
                 },
                 "Uninstall.exe"},
         Refusal{"TwoGiB",
                 [](Built& b) {
-                  std::ofstream(b.tmp / "src" / "huge.bin").close();
-                  fs::resize_file(b.tmp / "src" / "huge.bin", (uintmax_t(1) << 31) - 1000);
+                    std::ofstream(b.tmp / "src" / "huge.bin").close();
+                    fs::resize_file(b.tmp / "src" / "huge.bin", (uintmax_t(1) << 31) - 1000);
                 },
                 "2 GiB"},
         Refusal{"NoStub", [](Built& b) { b.opts.pathStub = b.tmp / "none.exe"; }, "stub not found"}),
@@ -167,19 +166,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Writer, ProgramsPresentPassTheCheck)
 {
-  Built b(Sample(), u"KxTest", 0, false);
-  EXPECT_TRUE(b.Build()) << b.strError;
+    Built b(Sample(), u"KxTest", 0, false);
+    EXPECT_TRUE(b.Build()) << b.strError;
 }
 
 // A refused rebuild keeps the earlier OUT as it was.
 TEST(Writer, FailedBuildKeepsAnEarlierOutput)
 {
-  Built b(Sample());
-  ASSERT_TRUE(b.Build());
-  Bytes before = ReadBytes(b.opts.pathOut);
-  b.opts.strTitle = std::u16string(200, u'x');
-  EXPECT_FALSE(b.Build());
-  EXPECT_TRUE(ReadBytes(b.opts.pathOut) == before);
+    Built b(Sample());
+    ASSERT_TRUE(b.Build());
+    Bytes before = ReadBytes(b.opts.pathOut);
+    b.opts.strTitle = std::u16string(200, u'x');
+    EXPECT_FALSE(b.Build());
+    EXPECT_TRUE(ReadBytes(b.opts.pathOut) == before);
 }
 
 }  // namespace

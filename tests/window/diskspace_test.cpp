@@ -38,4 +38,4 @@ TEST(QueryDiskSpace, ReadsTheDriveOfThePathAndGivesZeroWithoutOne)
     EXPECT_EQ(0u, free);
 }
 
-} // namespace
+}  // namespace

@@ -66,4 +66,4 @@ TEST(ComposeChosenFolder, RefusesAResultThatDoesNotFit)
     }
 }
 
-} // namespace
+}  // namespace

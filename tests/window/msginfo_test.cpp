@@ -93,4 +93,4 @@ TEST(MsgInfo, ACutBlockIsRejected)
     }
 }
 
-} // namespace
+}  // namespace

@@ -93,4 +93,4 @@ TEST_F(TitleFile, AnUnreadableOrShortFileGivesAnEmptyName)
     EXPECT_EQ("", NameOf(path));
 }
 
-} // namespace
+}  // namespace

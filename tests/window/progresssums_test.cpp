@@ -51,4 +51,4 @@ TEST(ProgressSums, LargeTotalsDoNotOverflow)
     EXPECT_EQ(99, ProgressPercent(all, calc));
 }
 
-} // namespace
+}  // namespace

@@ -87,7 +87,7 @@ int WindowCommand(const wchar_t* cmd, HWND hwnd, int argc, wchar_t** argv)
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {

@@ -47,7 +47,7 @@ BOOL CALLBACK DumpProc(HWND hwnd, LPARAM)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 HWND FindTopWindow(const wchar_t* title)
 {

@@ -76,7 +76,7 @@ BOOL CALLBACK AddChild(HWND hwnd, LPARAM lParam)
     return TRUE;
 }
 
-} // namespace
+}  // namespace
 
 int WatchWindow(const wchar_t* title, double seconds, int nStripId)
 {
