@@ -26,7 +26,7 @@ void CDUIButton::Draw(HDC hDC)
     int w = m_rect.right - m_rect.left, h = m_rect.bottom - m_rect.top;
     if (m_nTransMask & (1u << nFrame)) {
         COLORREF crKey = ::GetPixel(hMemDC, xSrc, 0);
-        ::TransparentBlt(hDC, m_rect.left, m_rect.top, w, h, hMemDC, xSrc, 0, w, h, crKey);
+        ::GdiTransparentBlt(hDC, m_rect.left, m_rect.top, w, h, hMemDC, xSrc, 0, w, h, crKey);
     } else {
         ::BitBlt(hDC, m_rect.left, m_rect.top, w, h, hMemDC, xSrc, 0, SRCCOPY);
     }

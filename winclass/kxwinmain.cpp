@@ -2,9 +2,13 @@
 // object's InitInstance.  Kept out of the static library because the C
 // run-time looks for wWinMain only after the program's libraries are scanned.
 #include "kxapp.h"
+#include "kxdllsearch.h"
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
 {
+    // Before anything loads a library by name.  Static initialisation has run
+    // by now, and loads none.
+    KxRestrictDllSearch();
     CWinApp* pApp = AfxGetApp();
     if (!pApp)
         return 1;

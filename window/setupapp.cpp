@@ -1,7 +1,7 @@
 #include "setupapp.h"
 #include <commctrl.h>
-#include <gdiplus.h>
 #include <ole2.h>
+#include "gdiplussession.h"
 #include "producttitle.h"
 #include "registration.h"
 #include "setupdlg.h"
@@ -28,18 +28,13 @@ BOOL CTarnuVelmoInApp::InitInstance()
     CWinApp::InitInstance();
     // The folder chooser is a shell dialog: it wants OLE on the window's thread.
     OleInitialize(nullptr);
-    Gdiplus::GdiplusStartupInput input;
-    ULONG_PTR gdiplusToken = 0;
-    Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
-
-    LoadProductName();
-
     {
+        CGdiplusSession gdiplus;
+        LoadProductName();
         CTarnuVelmoInDlg dlg;
         m_pMainWnd = &dlg;
         dlg.DoModal();
         m_pMainWnd = nullptr;
-        Gdiplus::GdiplusShutdown(gdiplusToken);
     }
     OleUninitialize();
     return FALSE;

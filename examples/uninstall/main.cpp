@@ -4,6 +4,7 @@
 // entry and, at the next restart, itself.  "/S" removes without asking.
 #include <windows.h>
 #include <wchar.h>
+#include "kxdllsearch.h"
 #include "removal.h"
 #include "uninstallentry.h"
 
@@ -26,6 +27,8 @@ bool IsSilent()
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
 {
+    // Users copy the uninstaller about: its folder is no place to take DLLs from.
+    KxRestrictDllSearch();
     bool silent = IsSilent();
     wchar_t szSelf[MAX_PATH] = {0}, szFolder[MAX_PATH] = {0};
     GetModuleFileNameW(nullptr, szSelf, MAX_PATH);

@@ -361,6 +361,59 @@ def case_titlebuttons(c):
     wait_gone_or_fail(c.session, DIALOG)
 
 
+# Libraries that Windows takes from a program's own folder when a file of that
+# name lies there (they are not KnownDLLs): two that earlier installers
+# imported, two that a timer or a window effect might load.  Not planted:
+# version and uxtheme, which Wine's own user32 and comctl32 load through the
+# program's folder once native-first is forced, before any of our code runs;
+# on Windows those libraries are the system's concern, not the program's.
+PLANTED = ("gdiplus", "msimg32", "winmm", "dwmapi")
+
+
+def plant(builddir, folder):
+    for name in PLANTED:
+        shutil.copy(os.path.join(builddir, "tests", "e2e", "planted.dll"), os.path.join(folder, name + ".dll"))
+
+
+def case_planted(c):
+    # Wine prefers its built-in libraries to a file beside the program;
+    # Windows searches the program's folder first.  Native-first makes Wine
+    # search as Windows does.  Every planted DLL that a process loads leaves
+    # a mark in marks/.
+    os.environ["KX_DLL_OVERRIDES"] = ",".join(PLANTED) + "=n,b"
+    marks = os.path.join(c.work, "marks")
+    downloads = os.path.join(c.work, "downloads")
+    os.makedirs(marks, exist_ok=True)
+    os.makedirs(downloads, exist_ok=True)
+    os.environ["KX_PLANTED_MARKS"] = kxe2e.to_windows(marks)
+    installer, _ = c.installer("植入检查;1.0")
+    setup = shutil.copy(installer, os.path.join(downloads, "setup.exe"))
+    plant(c.session.builddir, downloads)
+
+    # The trap is armed: a program that loads a library by its plain name
+    # takes the planted file.
+    loader = shutil.copy(os.path.join(c.session.builddir, "tests", "e2e", "loadbyname.exe"), downloads)
+    r = c.session.run(loader, "winmm.dll")
+    check(r.returncode == 0 and os.listdir(marks) == ["winmm.dll"],
+          "the planted winmm.dll was not taken by a plain load: %d %r" % (r.returncode, os.listdir(marks)))
+    os.remove(os.path.join(marks, "winmm.dll"))
+
+    # The installer from a folder full of them: shown, installed, drawn.
+    s = c.start_ready(setup)
+    c.press_install(s)
+    state = c.wait_final()
+    check(state[INSTALL]["text"] == "安 装 完 成", "the installation failed: %s" % kxe2e.describe(state))
+    kxe2e.screenshot(os.path.join(c.work, "finished.png"))
+    check(os.listdir(marks) == [], "the installer loaded planted DLLs: %r" % sorted(os.listdir(marks)))
+    c.session.end_started()
+
+    # The uninstaller with the same files beside it.
+    plant(c.session.builddir, c.session.unix_path(c.folder))
+    r = c.session.run(c.session.unix_path(c.folder + "Uninstall.exe"), "/S")
+    check(r.returncode == 0, "Uninstall.exe /S returned %d" % r.returncode)
+    check(os.listdir(marks) == [], "the uninstaller loaded planted DLLs: %r" % sorted(os.listdir(marks)))
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

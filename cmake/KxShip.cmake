@@ -1,0 +1,12 @@
+# kx_ship(TARGET): the program goes out stripped of its symbol table; the
+# unstripped file stays beside it as NAME.debug for reading crash addresses
+# (gdb's symbol-file, addr2line -e).
+function(kx_ship target)
+  if(NOT WIN32)
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_STRIP} --strip-all $<TARGET_FILE:${target}>
+    VERBATIM)
+endfunction()
