@@ -8,6 +8,9 @@
 #define IDB_SLIDE3         131
 #define IDB_TITLE_CLOSE    132
 #define IDB_TITLE_MINIMIZE 133
+// The same pictures drawn for 125, 150 and 200 % display scaling: the 100 %
+// id plus 1, 2 or 3 times this step.
+#define IDB_SCALE_STEP 100
 
 #define IDC_EDIT_DIR   1000
 #define IDC_BTN_BROWSE 1001

@@ -165,67 +165,87 @@ TEST(Resources, DialogTemplateMatchesTheLayout)
     }
 }
 
-TEST(Resources, BannerSlidesAre621By270At24Bits)
+// Every picture exists at 100, 125, 150 and 200 % display scaling, its
+// sizes rounded from the 100 % ones as the dialog rounds them (MulDiv).
+const int kScaleDpis[] = {96, 120, 144, 192};
+
+int Scaled(int n, int dpi)
 {
-    for (int id : {IDB_SLIDE1, IDB_SLIDE2, IDB_SLIDE3}) {
-        HBITMAP h = static_cast<HBITMAP>(
-            ::LoadImageW(Module(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        ASSERT_NE(h, nullptr) << id;
-        DIBSECTION ds{};
-        ASSERT_EQ(::GetObjectW(h, sizeof(ds), &ds), static_cast<int>(sizeof(ds))) << id;
-        EXPECT_EQ(ds.dsBm.bmWidth, 621) << id;
-        EXPECT_EQ(std::abs(ds.dsBm.bmHeight), 270) << id;
-        EXPECT_EQ(ds.dsBm.bmBitsPixel, 24) << id;
-        // The ground is the window frame's blue.
-        HDC hDC = ::CreateCompatibleDC(nullptr);
-        HGDIOBJ hOld = ::SelectObject(hDC, h);
-        EXPECT_EQ(::GetPixel(hDC, 2, 2), RGB(39, 119, 189)) << id;
-        EXPECT_EQ(::GetPixel(hDC, 618, 267), RGB(39, 119, 189)) << id;
-        ::SelectObject(hDC, hOld);
-        ::DeleteDC(hDC);
-        ::DeleteObject(h);
+    return ::MulDiv(n, dpi, 96);
+}
+
+HBITMAP LoadPicture(int id, int scale)
+{
+    return static_cast<HBITMAP>(::LoadImageW(Module(), MAKEINTRESOURCEW(id + scale * IDB_SCALE_STEP), IMAGE_BITMAP,
+                                             0, 0, LR_CREATEDIBSECTION));
+}
+
+TEST(Resources, BannerSlidesAre621By270At24BitsAtEveryScale)
+{
+    for (int k = 0; k < 4; ++k) {
+        int dpi = kScaleDpis[k], cx = Scaled(621, dpi), cy = Scaled(270, dpi);
+        for (int id : {IDB_SLIDE1, IDB_SLIDE2, IDB_SLIDE3}) {
+            HBITMAP h = LoadPicture(id, k);
+            ASSERT_NE(h, nullptr) << id << " at " << dpi;
+            DIBSECTION ds{};
+            ASSERT_EQ(::GetObjectW(h, sizeof(ds), &ds), static_cast<int>(sizeof(ds))) << id;
+            EXPECT_EQ(ds.dsBm.bmWidth, cx) << id << " at " << dpi;
+            EXPECT_EQ(std::abs(ds.dsBm.bmHeight), cy) << id << " at " << dpi;
+            EXPECT_EQ(ds.dsBm.bmBitsPixel, 24) << id;
+            // The ground is the window frame's blue.
+            HDC hDC = ::CreateCompatibleDC(nullptr);
+            HGDIOBJ hOld = ::SelectObject(hDC, h);
+            EXPECT_EQ(::GetPixel(hDC, 2, 2), RGB(39, 119, 189)) << id;
+            EXPECT_EQ(::GetPixel(hDC, cx - 3, cy - 3), RGB(39, 119, 189)) << id;
+            ::SelectObject(hDC, hOld);
+            ::DeleteDC(hDC);
+            ::DeleteObject(h);
+        }
     }
 }
 
-TEST(Resources, TitleStripsHaveTheirFramesAndColours)
+TEST(Resources, TitleStripsHaveTheirFramesAndColoursAtEveryScale)
 {
     struct Strip {
-        int id, cx;
+        int id;
         std::vector<COLORREF> grounds;
         std::vector<COLORREF> inks;
     } strips[] = {
-        {IDB_TITLE_CLOSE, 104, {RGB(157, 157, 157), RGB(255, 154, 64), RGB(223, 101, 11), RGB(157, 157, 157)}, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(127, 127, 127)}},
-        {IDB_TITLE_MINIMIZE, 78, {RGB(157, 157, 157), RGB(0, 146, 208), RGB(0, 116, 166)}, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
+        {IDB_TITLE_CLOSE, {RGB(157, 157, 157), RGB(255, 154, 64), RGB(223, 101, 11), RGB(157, 157, 157)}, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(127, 127, 127)}},
+        {IDB_TITLE_MINIMIZE, {RGB(157, 157, 157), RGB(0, 146, 208), RGB(0, 116, 166)}, {RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
     };
-    for (const Strip& s : strips) {
-        HBITMAP h = static_cast<HBITMAP>(
-            ::LoadImageW(Module(), MAKEINTRESOURCEW(s.id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-        ASSERT_NE(h, nullptr) << s.id;
-        DIBSECTION ds{};
-        ::GetObjectW(h, sizeof(ds), &ds);
-        EXPECT_EQ(ds.dsBm.bmWidth, s.cx);
-        EXPECT_EQ(std::abs(ds.dsBm.bmHeight), 24);
-        EXPECT_EQ(ds.dsBm.bmBitsPixel, 24);
-        HDC hDC = ::CreateCompatibleDC(nullptr);
-        HGDIOBJ hOld = ::SelectObject(hDC, h);
-        for (size_t f = 0; f < s.grounds.size(); ++f) {
-            int x0 = static_cast<int>(f) * 26;
-            // Every pixel of a frame is its ground or its glyph colour: no
-            // blended edge pixels that a colour key would leave as a fringe.
-            int nInk = 0;
-            for (int y = 0; y < 24; ++y) {
-                for (int x = x0; x < x0 + 26; ++x) {
-                    COLORREF cr = ::GetPixel(hDC, x, y);
-                    ASSERT_TRUE(cr == s.grounds[f] || cr == s.inks[f]) << s.id << " frame " << f << " " << x << "," << y;
-                    nInk += cr == s.inks[f];
+    for (int k = 0; k < 4; ++k) {
+        int dpi = kScaleDpis[k], cxFrame = Scaled(26, dpi), cy = Scaled(24, dpi);
+        for (const Strip& s : strips) {
+            HBITMAP h = LoadPicture(s.id, k);
+            ASSERT_NE(h, nullptr) << s.id << " at " << dpi;
+            DIBSECTION ds{};
+            ::GetObjectW(h, sizeof(ds), &ds);
+            EXPECT_EQ(ds.dsBm.bmWidth, cxFrame * static_cast<int>(s.grounds.size())) << s.id << " at " << dpi;
+            EXPECT_EQ(std::abs(ds.dsBm.bmHeight), cy) << s.id << " at " << dpi;
+            EXPECT_EQ(ds.dsBm.bmBitsPixel, 24);
+            HDC hDC = ::CreateCompatibleDC(nullptr);
+            HGDIOBJ hOld = ::SelectObject(hDC, h);
+            for (size_t f = 0; f < s.grounds.size(); ++f) {
+                int x0 = static_cast<int>(f) * cxFrame;
+                // Every pixel of a frame is its ground or its glyph colour: no
+                // blended edge pixels that a colour key would leave as a fringe.
+                int nInk = 0;
+                for (int y = 0; y < cy; ++y) {
+                    for (int x = x0; x < x0 + cxFrame; ++x) {
+                        COLORREF cr = ::GetPixel(hDC, x, y);
+                        ASSERT_TRUE(cr == s.grounds[f] || cr == s.inks[f])
+                            << s.id << " at " << dpi << " frame " << f << " " << x << "," << y;
+                        nInk += cr == s.inks[f];
+                    }
                 }
+                EXPECT_GT(nInk, 8 * dpi / 96) << s.id << " frame " << f;
+                EXPECT_EQ(::GetPixel(hDC, x0, 0), s.grounds[f]);
             }
-            EXPECT_GT(nInk, 8) << s.id << " frame " << f;
-            EXPECT_EQ(::GetPixel(hDC, x0, 0), s.grounds[f]);
+            ::SelectObject(hDC, hOld);
+            ::DeleteDC(hDC);
+            ::DeleteObject(h);
         }
-        ::SelectObject(hDC, hOld);
-        ::DeleteDC(hDC);
-        ::DeleteObject(h);
     }
 }
 
@@ -245,7 +265,7 @@ TEST(Resources, TitleStripsLoadAsBitmapsWithTheirSizes)
     }
 }
 
-TEST(Resources, IconGroupHolds16And32And48Pixels)
+TEST(Resources, IconGroupHoldsSmallAndLargeIconsAtEveryScale)
 {
     HICON hIcon = ::LoadIconW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME));
     ASSERT_NE(hIcon, nullptr);
@@ -258,8 +278,9 @@ TEST(Resources, IconGroupHolds16And32And48Pixels)
     std::vector<int> sizes;
     for (WORD i = 0; i < nCount; ++i)
         sizes.push_back(pDir[6 + 14 * i] == 0 ? 256 : pDir[6 + 14 * i]);
-    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48}));
-    for (int cx : {16, 32, 48}) {
+    const std::vector<int> expected = {16, 20, 24, 32, 40, 48, 64};
+    EXPECT_EQ(sizes, expected);
+    for (int cx : expected) {
         HICON h = static_cast<HICON>(
             ::LoadImageW(Module(), MAKEINTRESOURCEW(IDR_MAINFRAME), IMAGE_ICON, cx, cx, 0));
         ASSERT_NE(h, nullptr) << cx;
