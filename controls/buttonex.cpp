@@ -117,6 +117,23 @@ void CButtonEx::ResetMouseState()
         Redraw();
 }
 
+std::wstring CButtonEx::Caption() const
+{
+    std::wstring strText(static_cast<size_t>(GetWindowTextLength()) + 1, L'\0');
+    strText.resize(static_cast<size_t>(GetWindowText(&strText[0], static_cast<int>(strText.size()))));
+    return strText;
+}
+
+SIZE CButtonEx::CaptionExtent() const
+{
+    HDC hDC = ::GetDC(m_hWnd);
+    RECT rc = {0, 0, 0, 0};
+    DrawTextInFont(m_crCaption, Caption().c_str(), hDC, &rc, m_nFontWeight, m_nFontSizeIncrease,
+                   DT_CALCRECT | DT_SINGLELINE);
+    ::ReleaseDC(m_hWnd, hDC);
+    return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
 void CButtonEx::OnPaint()
 {
     RECT rc;
@@ -145,10 +162,8 @@ void CButtonEx::OnPaint()
     }
     memDC.FillSolidRect(rc, m_nHotPart == 0 ? crFace : m_crBack);
 
-    std::wstring strText(static_cast<size_t>(GetWindowTextLength()) + 1, L'\0');
-    strText.resize(static_cast<size_t>(GetWindowText(&strText[0], static_cast<int>(strText.size()))));
     RECT rcCaption = m_rcCaption;
-    DrawTextInFont(crCaption, strText.c_str(), memDC, &rcCaption, m_nFontWeight, m_nFontSizeIncrease,
+    DrawTextInFont(crCaption, Caption().c_str(), memDC, &rcCaption, m_nFontWeight, m_nFontSizeIncrease,
                    DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_WORD_ELLIPSIS);
 
     if (m_bBorder)

@@ -3,6 +3,7 @@
 // rounded window shape, optional border).  The system button underneath keeps
 // focus, capture and BN_CLICKED; only the drawing is replaced.
 #pragma once
+#include <string>
 #include "kxwinclass.h"
 
 class CButtonEx : public CButton {
@@ -16,6 +17,8 @@ public:
     void SetCaptionColor(COLORREF cr);
     void SetRoundCorners(int nWidth, int nHeight);
     void SetBorder(BOOL bOn, COLORREF crColor, int nWidth);
+    // Width and height of the caption on one line in the caption font.
+    SIZE CaptionExtent() const;
     // WM_SIZE handler; also the re-layout when called directly with zeros.
     void OnSize(UINT nType, int cx, int cy) override;
 
@@ -40,6 +43,7 @@ protected:
 private:
     // 0 when the cursor is inside the client rectangle, -1 otherwise.
     int HitTestPart() const;
+    std::wstring Caption() const;
     void ResetMouseState();
     void BuildRegions();
     void Redraw() { InvalidateRect(nullptr, FALSE); }

@@ -1,4 +1,5 @@
 #include "editflat.h"
+#include "dpiscale.h"
 
 CEditFlat::CEditFlat()
 {
@@ -58,11 +59,17 @@ void CEditFlat::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* pParams)
         ::DrawTextW(hDC, L"Ky", 2, &rcText, DT_CALCRECT);
         ::SelectObject(hDC, hOld);
         ::ReleaseDC(m_hWnd, hDC);
-        int h = (rcText.bottom - rcText.top) + 4;
+        int h = (rcText.bottom - rcText.top) + KxScale(4, KxWindowDpi(m_hWnd));
         RECT& rc = pParams->rgrc[0];
         int nTop = rc.top + (rc.bottom - rc.top - h) / 2;
         rc.top = nTop;
         rc.bottom = nTop + h;
+        Default();
+        // The system border is one pixel at any DPI; a wider flat frame
+        // keeps the text area off its inner lines.
+        int nExtra = BorderWidth() - 1;
+        ::InflateRect(&pParams->rgrc[0], -nExtra, 0);
+        return;
     }
     Default();
 }
@@ -75,13 +82,18 @@ void CEditFlat::OnNcPaint()
     ClientToScreen(&rcClient);
     int W = rcWnd.right - rcWnd.left, H = rcWnd.bottom - rcWnd.top;
     int cxClient = rcClient.right - rcClient.left;
+    int b = BorderWidth();
     {
         CWindowDC dc(this);
-        dc.FillSolidRect({0, 1, cxClient, rcClient.top - rcWnd.top + 1}, m_crBack);
-        dc.FillSolidRect({0, rcClient.bottom - rcWnd.top - 1, cxClient, H - 1}, m_crBack);
-        dc.FillSolidRect({rcClient.right - rcWnd.left - 2, 1, W - 1, H - 1}, m_crBack);
+        dc.FillSolidRect({0, b, cxClient, rcClient.top - rcWnd.top + b}, m_crBack);
+        dc.FillSolidRect({0, rcClient.bottom - rcWnd.top - b, cxClient, H - b}, m_crBack);
+        dc.FillSolidRect({rcClient.right - rcWnd.left - 2 * b, b, W - b, H - b}, m_crBack);
         int nSaved = dc.SaveDC();
-        dc.FrameRect({1, 1, W - 1, H - 1}, m_brBack);
+        RECT rcRing = {b, b, W - b, H - b};
+        for (int i = 0; i < b; ++i) {
+            dc.FrameRect(rcRing, m_brBack);
+            InflateRect(&rcRing, -1, -1);
+        }
         dc.RestoreDC(nSaved);
     }
     DrawFlatBorder();
@@ -96,20 +108,28 @@ void CEditFlat::DrawFlatBorder()
     int W = rcWnd.right - rcWnd.left, H = rcWnd.bottom - rcWnd.top;
     CWindowDC dc(this);
     const COLORREF* pColors = m_bTracking ? m_crBorderHot : m_crBorderNormal;
-    // Sides in the order left, top, right, bottom: from and to points.
-    const POINT lines[4][2] = {
-        {{0, 0}, {0, H}},
-        {{-1, 0}, {W + 1, 0}},
-        {{W - 1, 1}, {W - 1, H - 1}},
-        {{-1, H - 1}, {W + 1, H - 1}},
-    };
-    for (int i = 0; i < 4; ++i) {
-        CPen pen(PS_SOLID, 1, pColors[i]);
-        HGDIOBJ hOld = dc.SelectObject(pen);
-        dc.MoveTo(lines[i][0].x, lines[i][0].y);
-        dc.LineTo(lines[i][1].x, lines[i][1].y);
-        dc.SelectObject(hOld);
+    // One line per pixel of the border's width, from the edge inwards.
+    for (int k = 0; k < BorderWidth(); ++k) {
+        // Sides in the order left, top, right, bottom: from and to points.
+        const POINT lines[4][2] = {
+            {{k, 0}, {k, H}},
+            {{-1, k}, {W + 1, k}},
+            {{W - 1 - k, 1}, {W - 1 - k, H - 1}},
+            {{-1, H - 1 - k}, {W + 1, H - 1 - k}},
+        };
+        for (int i = 0; i < 4; ++i) {
+            CPen pen(PS_SOLID, 1, pColors[i]);
+            HGDIOBJ hOld = dc.SelectObject(pen);
+            dc.MoveTo(lines[i][0].x, lines[i][0].y);
+            dc.LineTo(lines[i][1].x, lines[i][1].y);
+            dc.SelectObject(hOld);
+        }
     }
+}
+
+int CEditFlat::BorderWidth() const
+{
+    return KxScale(1, KxWindowDpi(m_hWnd));
 }
 
 LRESULT CEditFlat::OnNcHitTest(POINT point)

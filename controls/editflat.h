@@ -39,6 +39,8 @@ protected:
 
 private:
     void RecalcFrame();
+    // The flat frame's width: one pixel at 96 DPI, scaled.
+    int BorderWidth() const;
 
     BOOL m_bTracking = FALSE;
     COLORREF m_crBack = RGB(255, 255, 255);

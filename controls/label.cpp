@@ -289,6 +289,19 @@ std::wstring CLabel::WindowText() const
     return str;
 }
 
+SIZE CLabel::TextExtent() const
+{
+    std::wstring strText = WindowText();
+    HDC hDC = ::GetDC(m_hWnd);
+    HGDIOBJ hOld = ::SelectObject(hDC, m_font);
+    RECT rc = {0, 0, 0, 0};
+    ::DrawTextW(hDC, strText.c_str(), static_cast<int>(strText.size()), &rc,
+                DT_CALCRECT | DT_SINGLELINE | DT_EXPANDTABS);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(m_hWnd, hDC);
+    return {rc.right - rc.left, rc.bottom - rc.top};
+}
+
 void CLabel::OnPaint()
 {
     CPaintDC dc(this);

@@ -41,6 +41,8 @@ public:
     // Invalidates the parent under the label, then the label (both erased),
     // so that a see-through label is drawn over a fresh parent background.
     void RefreshLabel();
+    // Width and height of the window text on one line in the label's font.
+    SIZE TextExtent() const;
     // At most 100 horizontal bands from crStart (left) to crEnd (right).
     static void FillGradient(HDC hDC, const RECT& rc, COLORREF crStart, COLORREF crEnd);
     // The DrawTextW format the paint uses for this style and text.

@@ -1,5 +1,6 @@
 // The dialog's construction, data exchange and set-up.
 #include "setupdlg.h"
+#include "dpiscale.h"
 #include "drawhelpers.h"
 #include "installfolder.h"
 #include "kxsystem.h"
@@ -7,7 +8,9 @@
 
 CTarnuVelmoInDlg::CTarnuVelmoInDlg()
     : CDialogEx(IDD_KXSETUP_DIALOG),
+      m_nDpi(KX_BASE_DPI),
       m_hIcon(LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hTitleIcon(nullptr),
       m_ullAllsrclen(0),
       m_ullCalcsrclen(0),
       m_bTracking(FALSE),
@@ -25,6 +28,8 @@ CTarnuVelmoInDlg::~CTarnuVelmoInDlg()
     KxAutoLocker lock(&m_listMsgInfo);
     while (!m_listMsgInfo.IsEmpty())
         FreeMsgInfo(m_listMsgInfo.RemoveHead());
+    if (m_hTitleIcon)
+        DestroyIcon(m_hTitleIcon);
 }
 
 void CTarnuVelmoInDlg::DoDataExchange(CDataExchange* pDX)
@@ -42,18 +47,11 @@ void CTarnuVelmoInDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CTarnuVelmoInDlg::OnInitDialog()
 {
     CDialogEx::OnInitDialog();
+    m_nDpi = KxWindowDpi(m_hWnd);
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
     SetWindowText(L"安装程序");
-
-    for (int i = 0; i < 3; ++i) {
-        HANDLE hSlide = LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDB_SLIDE1 + i), IMAGE_BITMAP, 0, 0,
-                                   LR_CREATEDIBSECTION);
-        if (hSlide)
-            m_imgSlides[i].Attach(static_cast<HBITMAP>(hSlide));
-    }
-    m_bmpTitle[0].LoadBitmap(IDB_TITLE_CLOSE);
-    m_bmpTitle[1].LoadBitmap(IDB_TITLE_MINIMIZE);
+    LoadPictures();
 
     // Placed on WM_SIZE, from the close strip's size.
     const UINT frames[2] = {4, 3}, ids[2] = {ID_TITLE_CLOSE, ID_TITLE_MINIMIZE}, masks[2] = {9, 1};
@@ -75,11 +73,7 @@ BOOL CTarnuVelmoInDlg::OnInitDialog()
     m_ullCalcsrclen = 0;
     m_progress.ShowWindow(SW_HIDE);
 
-    RECT rc;
-    GetWindowRect(&rc);
-    CenterWindow();
-    SetWindowPos(nullptr, 0, 0, rc.right - rc.left + 8, rc.bottom - rc.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    LayOutWindow();
     SetTimer(TIMER_SLIDES, 2000);
     return TRUE;
 }
@@ -111,8 +105,8 @@ void CTarnuVelmoInDlg::InitButtons()
     const wchar_t* captions[2] = {L"立 即 安 装", L"立 即 运 行"};
     for (int i = 0; i < 2; ++i) {
         actions[i]->SetWindowText(captions[i]);
-        actions[i]->SetTextFont(100, 4);
-        actions[i]->SetRoundCorners(2, 2);
+        actions[i]->SetTextFont(100, Scaled(4));
+        actions[i]->SetRoundCorners(Scaled(2), Scaled(2));
         actions[i]->SetBackColor(RGB(19, 121, 184));
         actions[i]->SetCaptionColor(RGB(255, 255, 255));
     }
@@ -122,14 +116,14 @@ void CTarnuVelmoInDlg::InitButtons()
     m_btnBrowse.SetTextFont(100, 0);
     m_btnBrowse.SetBackColor(RGB(244, 249, 255));
     m_btnBrowse.SetCaptionColor(RGB(0, 0, 0));
-    m_btnBrowse.SetBorder(TRUE, RGB(176, 196, 223), 1);
+    m_btnBrowse.SetBorder(TRUE, RGB(176, 196, 223), Scaled(1));
 }
 
 void CTarnuVelmoInDlg::InitFolderBox()
 {
     LOGFONTW lf;
     GetMessageLogFont(&lf);
-    m_editDir.SetFontHeight(lf.lfHeight - 2);
+    m_editDir.SetFontHeight(lf.lfHeight - Scaled(2));
     m_editDir.SetFlatColors(RGB(255, 255, 255), RGB(176, 196, 223));
-    m_editDir.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(5, 5));
+    m_editDir.SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(Scaled(5), Scaled(5)));
 }

@@ -72,7 +72,21 @@ private:
     void SetCloseAllowed(BOOL bAllowed);
     void DrawTitleBand(CDC& dc, const RECT& rcClient);
 
+    // Display scaling: n pixels at 96 DPI at the window's DPI.
+    int Scaled(int nPixels) const;
+    void LoadPictures();
+    void LayOutWindow();
+    void MoveControls(int dx, int dy);
+    // Grows a control that cannot hold its text to the text's extent plus
+    // cxPad on either side: to the right, to the left or around its centre
+    // (nAnchor -1, 1, 0), and around its vertical centre.
+    void GrowToText(CWnd& ctl, SIZE extent, int cxPad, int nAnchor);
+    void FitLabel(CLabel& label);
+    void FitButton(CButtonEx& button);
+
+    int m_nDpi;
     HICON m_hIcon;
+    HICON m_hTitleIcon;  // the icon at the window icon's size for this DPI, owned
     Installation m_installation;
     KxLckList<tagMSGINFO*, tagMSGINFO*> m_listMsgInfo;
     KxProgress m_progress;

@@ -205,4 +205,5 @@ void CTarnuVelmoInDlg::ShowDiskSpace(const wchar_t* pszPath)
     wchar_t szText[128];
     FormatDiskSpace(ullTotal, ullFree, szText);
     m_lblDisk.SetLabelText(szText);
+    FitLabel(m_lblDisk);
 }

@@ -28,7 +28,11 @@ void CTarnuVelmoInDlg::OnPaint()
     GetClientRect(&rcClient);
     CKxMemDC dc(dcPaint, rcClient);
     dc.FillSolidRect(rcClient, kBackColor);
-    dc.Draw3dRect(rcClient, kFrameColor, kFrameColor);
+    RECT rcFrame = rcClient;
+    for (int i = 0; i < Scaled(1); ++i) {
+        dc.Draw3dRect(rcFrame, kFrameColor, kFrameColor);
+        InflateRect(&rcFrame, -1, -1);
+    }
     // The banner rotates through the three slides (timer 1101).
     const CImage& slide = m_imgSlides[m_nSlide];
     if (!slide.IsNull())
@@ -41,11 +45,12 @@ void CTarnuVelmoInDlg::OnPaint()
 void CTarnuVelmoInDlg::DrawTitleBand(CDC& dc, const RECT& rcClient)
 {
     RECT rcMeasure = {0, 0, 0, 0};
-    DrawTextInFont(kTitleColor, kTitle, dc, &rcMeasure, 100, 2, DT_CALCRECT);
-    int h = rcMeasure.bottom - rcMeasure.top + 4;
-    DrawIconEx(dc, 10, 6 + (h - 16) / 2, m_hIcon, 16, 16, 0, nullptr, DI_NORMAL);
-    RECT rcText = {30, 6, rcClient.right, 6 + h};
-    DrawTextInFont(kTitleColor, kTitle, dc, &rcText, 100, 2, DT_VCENTER | DT_SINGLELINE);
+    DrawTextInFont(kTitleColor, kTitle, dc, &rcMeasure, 100, Scaled(2), DT_CALCRECT);
+    int top = Scaled(6), h = rcMeasure.bottom - rcMeasure.top + Scaled(4), cxIcon = Scaled(16);
+    DrawIconEx(dc, Scaled(10), top + (h - cxIcon) / 2, m_hTitleIcon ? m_hTitleIcon : m_hIcon, cxIcon, cxIcon, 0,
+               nullptr, DI_NORMAL);
+    RECT rcText = {Scaled(30), top, rcClient.right, top + h};
+    DrawTextInFont(kTitleColor, kTitle, dc, &rcText, 100, Scaled(2), DT_VCENTER | DT_SINGLELINE);
 }
 
 BOOL CTarnuVelmoInDlg::OnEraseBkgnd(HDC)
@@ -66,12 +71,14 @@ void CTarnuVelmoInDlg::OnSize(UINT nType, int cx, int cy)
     BITMAP bm;
     if (m_bmpTitle[0].GetSafeHandle() && m_bmpTitle[0].GetBitmap(&bm)) {
         // Both buttons take one frame of the close strip as their size.
-        int w = bm.bmWidth / 4;
-        RECT rcClose = {rc.right - 3 - w, rc.top + 3, rc.right - 3, rc.top + 3 + bm.bmHeight};
+        int w = bm.bmWidth / 4, d = Scaled(3);
+        RECT rcClose = {rc.right - d - w, rc.top + d, rc.right - d, rc.top + d + bm.bmHeight};
         m_btnTitle[0].m_rect = rcClose;
         m_btnTitle[1].m_rect = rcClose;
         OffsetRect(&m_btnTitle[1].m_rect, -w, 0);
     }
+    // Under the banner, inside the frame.
     if (m_progress.IsWindow())
-        m_progress.MoveWindow(rc.left + 1, m_imgSlides[0].GetHeight(), rc.right - rc.left - 2, 6, TRUE);
+        m_progress.MoveWindow(rc.left + Scaled(1), m_imgSlides[0].GetHeight(), rc.right - rc.left - 2 * Scaled(1),
+                              Scaled(6), TRUE);
 }
