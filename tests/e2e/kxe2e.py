@@ -30,11 +30,11 @@ def check(condition, message):
 
 
 class Session:
-    """One Wine prefix (the build tree's own) and the processes started in it."""
+    """One Wine prefix (the build tree's own unless given) and the processes started in it."""
 
-    def __init__(self, builddir):
+    def __init__(self, builddir, prefix=None):
         self.builddir = os.path.abspath(builddir)
-        self.prefix = os.path.join(self.builddir, "wine")
+        self.prefix = os.path.abspath(prefix) if prefix else os.path.join(self.builddir, "wine")
         self.runner = [os.path.join(REPO, "scripts", "wine-run"), self.prefix]
         self.probe_exe = os.path.join(self.builddir, "tests", "e2e", "kxprobe.exe")
         self.started = []
@@ -135,6 +135,14 @@ class Session:
     def set_text(self, control_id, text, title=DIALOG):
         rc, _ = self.probe("settext", title, str(control_id), text)
         check(rc == 0, "could not set the text of control %d" % control_id)
+
+    def text_size(self, control_id, increase, title=DIALOG):
+        """(cx, cy) of a control's text (0: the window's) in the message font
+        made increase pixels taller, as GetTextExtentPoint32 measures it."""
+        rc, out = self.probe("textsize", title, str(control_id), str(increase))
+        m = re.match(r"cx=(\d+) cy=(\d+)", out)
+        check(rc == 0 and m, "no text size for control %d: %r" % (control_id, out))
+        return int(m.group(1)), int(m.group(2))
 
     def processes(self):
         _, out = self.probe("procs")

@@ -15,10 +15,17 @@
 //   kxprobe watch TITLE SECONDS [STRIPID] every change of the controls, and the
 //                                        strip's filled width, until it is gone
 //   kxprobe procs                        running processes: pid and file name
+//   kxprobe textsize TITLE ID INCREASE   GetTextExtentPoint32 of control ID's text
+//                                        (ID 0: the window's own) in the message
+//                                        font made INCREASE pixels taller
+//
+// The probe is DPI-aware, so that it sees the program's windows and fonts in
+// the same pixels as the program does.
 #include <windows.h>
 #include <tlhelp32.h>
 #include <stdlib.h>
 #include <wchar.h>
+#include "drawhelpers.h"
 #include "probewindows.h"
 #include "watch.h"
 
@@ -53,8 +60,32 @@ int ListProcesses()
     return 0;
 }
 
+int PrintTextSize(HWND hwnd, int nIncrease)
+{
+    wchar_t szText[512] = {0};
+    GetWindowTextW(hwnd, szText, 512);
+    LOGFONTW lf;
+    GetMessageLogFont(&lf);
+    lf.lfHeight -= nIncrease;
+    HFONT hFont = CreateFontIndirectW(&lf);
+    HDC hDC = GetDC(nullptr);
+    HGDIOBJ hOld = SelectObject(hDC, hFont);
+    SIZE size = {0, 0};
+    BOOL bOk = GetTextExtentPoint32W(hDC, szText, static_cast<int>(wcslen(szText)), &size);
+    SelectObject(hDC, hOld);
+    ReleaseDC(nullptr, hDC);
+    DeleteObject(hFont);
+    Out(L"cx=%ld cy=%ld\n", size.cx, size.cy);
+    return bOk ? 0 : 1;
+}
+
 int WindowCommand(const wchar_t* cmd, HWND hwnd, int argc, wchar_t** argv)
 {
+    if (!wcscmp(cmd, L"textsize") && argc >= 5) {
+        int id = static_cast<int>(Number(argv[3]));
+        HWND hCtl = id ? FindChildById(hwnd, id) : hwnd;
+        return hCtl ? PrintTextSize(hCtl, static_cast<int>(wcstol(argv[4], nullptr, 0))) : 1;
+    }
     if (!wcscmp(cmd, L"dump")) {
         DumpTree(hwnd);
         return 0;
@@ -91,6 +122,7 @@ int WindowCommand(const wchar_t* cmd, HWND hwnd, int argc, wchar_t** argv)
 
 int wmain(int argc, wchar_t** argv)
 {
+    SetProcessDPIAware();
     if (argc < 2)
         return 2;
     const wchar_t* cmd = argv[1];
