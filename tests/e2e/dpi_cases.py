@@ -10,6 +10,7 @@ BUILDDIR/dpi/."""
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -52,7 +53,7 @@ def picture_rows(path):
     return pic, [pic.pixels[y * pic.width * 3:(y + 1) * pic.width * 3] for y in range(pic.height)]
 
 
-def check_dialog(session, dpi, shots):
+def check_dialog(session, dpi, shots, work):
     def s_(n):
         return scaled(n, dpi)
 
@@ -94,7 +95,7 @@ def check_dialog(session, dpi, shots):
 
     xdo("mousemove", 1, 1)
     time.sleep(0.6)
-    shot = kxe2e.screenshot(os.path.join(shots, "screen-%d.png" % dpi))
+    shot = kxe2e.screenshot(os.path.join(work, "screen.png"))
     crop(shot, (left, top, right, bottom), os.path.join(shots, "dialog-%d.png" % dpi))
 
     # The banner covers the client width and is exactly its scaled height.
@@ -126,7 +127,7 @@ def check_dialog(session, dpi, shots):
     def hovered(point, button, colour):
         xdo("mousemove", *point)
         time.sleep(0.5)
-        pic = kxe2e.screenshot(os.path.join(shots, "hover-%d.png" % dpi))
+        pic = kxe2e.screenshot(os.path.join(work, "hover.png"))
         corners = (pic.at(button[0], button[1]), pic.at(button[2] - 1, button[3] - 1))
         return all(c == colour for c in corners)
 
@@ -155,12 +156,13 @@ def main():
         session.start(installer)
         session.wait_window(DIALOG, 60)
         session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
-        check_dialog(session, dpi, shots)
+        check_dialog(session, dpi, shots, work)
     except Failure as e:
         print("FAILED dpi %d: %s" % (dpi, e))
         return 1
     finally:
         session.end_started()
+    shutil.rmtree(work, ignore_errors=True)
     print("passed dpi %d; screenshot %s" % (dpi, os.path.join(shots, "dialog-%d.png" % dpi)))
     return 0
 
