@@ -1,4 +1,7 @@
 #include "dpipictures.h"
+#include <zlib.h>
+#include <cstring>
+#include <vector>
 #include "dpiscale.h"
 #include "kxwinclass.h"
 #include "resource.h"
@@ -6,10 +9,50 @@
 namespace {
 const int kPictureDpis[] = {96, 120, 144, 192};
 
-HBITMAP LoadDib(UINT nId)
+// A 24-bit bitmap file in memory as a DIB section; null unless the file is
+// whole and of that kind.
+HBITMAP DibFromFile(const BYTE* pFile, ULONG cbFile)
 {
-    return static_cast<HBITMAP>(
-        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    BITMAPFILEHEADER bf;
+    BITMAPINFOHEADER bi;
+    if (cbFile < sizeof(bf) + sizeof(bi))
+        return nullptr;
+    std::memcpy(&bf, pFile, sizeof(bf));
+    std::memcpy(&bi, pFile + sizeof(bf), sizeof(bi));
+    if (bf.bfType != 0x4D42 || bi.biBitCount != 24 || bi.biCompression != BI_RGB || bi.biWidth <= 0 ||
+        bi.biHeight == 0 || bi.biWidth > 16384 || bi.biHeight > 16384 || bi.biHeight < -16384)
+        return nullptr;
+    ULONG cbRow = ((static_cast<ULONG>(bi.biWidth) * 24 + 31) / 32) * 4;
+    ULONG cbBits = cbRow * static_cast<ULONG>(bi.biHeight < 0 ? -bi.biHeight : bi.biHeight);
+    if (bf.bfOffBits > cbFile || cbFile - bf.bfOffBits < cbBits)
+        return nullptr;
+    BITMAPINFO info{};
+    info.bmiHeader = bi;
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hBitmap)
+        std::memcpy(pBits, pFile + bf.bfOffBits, cbBits);
+    return hBitmap;
+}
+
+// A compressed bitmap resource: its length (4 bytes, little-endian), then
+// the zlib stream of the bitmap file.
+HBITMAP LoadCompressedDib(HRSRC hRes)
+{
+    HINSTANCE hModule = AfxGetResourceHandle();
+    DWORD cbRes = ::SizeofResource(hModule, hRes);
+    HGLOBAL hData = ::LoadResource(hModule, hRes);
+    const BYTE* pRes = hData ? static_cast<const BYTE*>(::LockResource(hData)) : nullptr;
+    if (!pRes || cbRes < 4)
+        return nullptr;
+    uLongf cbFile = pRes[0] | (pRes[1] << 8) | (pRes[2] << 16) | (static_cast<uLongf>(pRes[3]) << 24);
+    if (cbFile > 64u << 20)
+        return nullptr;
+    std::vector<BYTE> file(cbFile);
+    if (uncompress(file.data(), &cbFile, pRes + 4, cbRes - 4) != Z_OK || cbFile != file.size())
+        return nullptr;
+    return DibFromFile(file.data(), static_cast<ULONG>(cbFile));
 }
 
 // A copy of hSource with nFrames frames of cxFrame x cy, each frame
@@ -62,14 +105,24 @@ UINT KxPictureId(UINT nId, int nPictureDpi)
     return nId;
 }
 
+HBITMAP KxLoadDrawnPicture(UINT nId, int nPictureDpi)
+{
+    UINT nScaledId = KxPictureId(nId, nPictureDpi);
+    if (nScaledId == nId)
+        return static_cast<HBITMAP>(
+            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nId), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    HRSRC hRes = ::FindResourceW(AfxGetResourceHandle(), MAKEINTRESOURCEW(nScaledId), RT_RCDATA);
+    return hRes ? LoadCompressedDib(hRes) : nullptr;
+}
+
 HBITMAP KxLoadPicture(UINT nId, int nDpi, int nFrames, int cxFrame, int cy)
 {
     int nPictureDpi = KxPictureDpi(nDpi);
-    HBITMAP hPicture = LoadDib(KxPictureId(nId, nPictureDpi));
+    HBITMAP hPicture = KxLoadDrawnPicture(nId, nPictureDpi);
     if (!hPicture) {
         // A scale missing from the resources: the 100 % picture stands in.
         nPictureDpi = KX_BASE_DPI;
-        hPicture = LoadDib(nId);
+        hPicture = KxLoadDrawnPicture(nId, nPictureDpi);
     }
     if (!hPicture || nPictureDpi == nDpi)
         return hPicture;

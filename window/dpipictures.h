@@ -9,6 +9,9 @@
 int KxPictureDpi(int nDpi);
 // Resource id of picture nId (its 100 % id) drawn for nPictureDpi.
 UINT KxPictureId(UINT nId, int nPictureDpi);
+// Picture nId as drawn for nPictureDpi (96, 120, 144 or 192), without
+// scaling: a DIB section owned by the caller, null when it does not load.
+HBITMAP KxLoadDrawnPicture(UINT nId, int nPictureDpi);
 // Picture nId for nDpi: nFrames frames side by side, each cxFrame x cy pixels
 // at 96 DPI, scaled frame by frame so that no frame bleeds into the next.
 // A DIB section owned by the caller; null when no scale of it loads.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "dpipictures.h"
 #include "resource.h"
 
 namespace {
@@ -174,10 +175,11 @@ int Scaled(int n, int dpi)
     return ::MulDiv(n, dpi, 96);
 }
 
+// The 100 % pictures are bitmap resources; the larger scales are stored
+// compressed and read back through the dialog's loader.
 HBITMAP LoadPicture(int id, int scale)
 {
-    return static_cast<HBITMAP>(::LoadImageW(Module(), MAKEINTRESOURCEW(id + scale * IDB_SCALE_STEP), IMAGE_BITMAP,
-                                             0, 0, LR_CREATEDIBSECTION));
+    return KxLoadDrawnPicture(static_cast<UINT>(id), kScaleDpis[scale]);
 }
 
 TEST(Resources, BannerSlidesAre621By270At24BitsAtEveryScale)
