@@ -1,11 +1,8 @@
 #include "msginfo.h"
 #include <string.h>
 #include <new>
+#include "installation.h"
 #include "kxprotobuffer.h"
-
-namespace {
-const int kProgressCode = 62002;
-}
 
 tagMSGINFO* PackReport(int nCode, int nTotal, int nAmount, const KXCHAR* pszText)
 {
@@ -13,7 +10,7 @@ tagMSGINFO* PackReport(int nCode, int nTotal, int nAmount, const KXCHAR* pszText
     memset(area, 0, sizeof(area));
     KxProtoBuffer buffer(area, sizeof(area), false);
     buffer.WriteRaw(static_cast<uint16_t>(nCode & 0xFFFF));
-    if (nCode == kProgressCode) {
+    if (nCode == INSTALL_PROGRESS) {
         buffer.WriteRaw(static_cast<int32_t>(nTotal));
         buffer.WriteRaw(static_cast<int32_t>(nAmount));
     }
@@ -37,7 +34,7 @@ bool UnpackReport(const tagMSGINFO* pInfo, KxReport& report)
         uint16_t code = 0;
         buffer.ReadRaw(code);
         report.nCode = code;
-        if (report.nCode == kProgressCode) {
+        if (report.nCode == INSTALL_PROGRESS) {
             int32_t total = 0, amount = 0;
             buffer.ReadRaw(total);
             buffer.ReadRaw(amount);

@@ -1,8 +1,9 @@
 #include "progresssums.h"
+#include "installation.h"
 
 bool AddProgress(ULONGLONG& ullAll, ULONGLONG& ullCalc, int nTotal, int nAmount)
 {
-    if (ullAll == 0 && nAmount == PROGRESS_TOTAL_MARK_AMOUNT) {
+    if (ullAll == 0 && nAmount == PROGRESS_TOTAL_MARK) {
         ullAll = static_cast<ULONGLONG>(static_cast<LONGLONG>(nTotal));
         ullCalc = 0;
         return true;

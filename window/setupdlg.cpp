@@ -90,9 +90,7 @@ void CTarnuVelmoInDlg::ShowDefaultFolder()
 {
     wchar_t szWindows[MAX_PATH] = {0};
     GetWindowsDirectoryW(szWindows, MAX_PATH);
-    wchar_t szDir[MAX_PATH];
-    DefaultInstallDir(szWindows, static_cast<int>(g_nOsMajor), static_cast<int>(g_nOsMinor), szDir);
-    m_editDir.SetWindowText(szDir);
+    m_editDir.SetWindowText(DefaultInstallDir(szWindows, static_cast<int>(g_nOsMajor), static_cast<int>(g_nOsMinor)));
     // The default folder lies on the Windows drive.
     ShowDiskSpace(szWindows);
 }

@@ -190,20 +190,18 @@ void CTarnuVelmoInDlg::OnBrowse()
         return;
     BOOL bPath = SHGetPathFromIDListW(pidl, szBuffer);
     CoTaskMemFree(pidl);
-    wchar_t szDir[MAX_PATH] = {0};
+    KxStringW strDir;
     // An over-long choice is refused: the folder box keeps its text.
-    if (!bPath || !ComposeChosenFolder(szBuffer, szDir))
+    if (!bPath || !ComposeChosenFolder(szBuffer, strDir))
         return;
-    m_editDir.SetWindowText(szDir);
-    ShowDiskSpace(szDir);
+    m_editDir.SetWindowText(strDir);
+    ShowDiskSpace(strDir);
 }
 
 void CTarnuVelmoInDlg::ShowDiskSpace(const wchar_t* pszPath)
 {
     ULONGLONG ullTotal = 0, ullFree = 0;
     QueryDiskSpace(pszPath, &ullTotal, &ullFree);
-    wchar_t szText[128];
-    FormatDiskSpace(ullTotal, ullFree, szText);
-    m_lblDisk.SetLabelText(szText);
+    m_lblDisk.SetLabelText(FormatDiskSpace(ullTotal, ullFree));
     FitLabel(m_lblDisk);
 }

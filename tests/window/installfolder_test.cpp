@@ -1,68 +1,58 @@
 #include <gtest/gtest.h>
-#include <string>
 #include "installfolder.h"
+#include "kxtest.h"
 
 namespace {
 
 struct DefaultCase {
-    const wchar_t* windowsDir;
+    const KXCHAR* windowsDir;
     int major, minor;
-    const wchar_t* expected;
+    const KXCHAR* expected;
 };
 
 TEST(DefaultInstallDir, FollowsTheVersionNumberAndTheWindowsDrive)
 {
     const DefaultCase cases[] = {
-        {L"C:\\Windows", 6, 0, L"C:\\Program Files (x86)\\QoVelmo\\"},
-        {L"C:\\Windows", 6, 1, L"C:\\Program Files (x86)\\QoVelmo\\"},
-        {L"C:\\Windows", 6, 2, L"C:\\Program Files (x86)\\QoVelmo\\"},
-        {L"C:\\Windows", 6, 3, L"C:\\Program Files (x86)\\QoVelmo\\"},
-        {L"C:\\Windows", 6, 4, L"C:\\Program Files\\QoVelmo\\"},
-        {L"C:\\Windows", 10, 0, L"C:\\Program Files\\QoVelmo\\"},
-        {L"C:\\Windows", 5, 1, L"C:\\Program Files\\QoVelmo\\"},
-        {L"C:\\Windows", 0, 0, L"C:\\Program Files\\QoVelmo\\"},
-        {L"D:\\WINNT", 6, 1, L"D:\\Program Files (x86)\\QoVelmo\\"},
+        {KXT("C:\\Windows"), 6, 0, KXT("C:\\Program Files (x86)\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 6, 1, KXT("C:\\Program Files (x86)\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 6, 2, KXT("C:\\Program Files (x86)\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 6, 3, KXT("C:\\Program Files (x86)\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 6, 4, KXT("C:\\Program Files\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 10, 0, KXT("C:\\Program Files\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 5, 1, KXT("C:\\Program Files\\QoVelmo\\")},
+        {KXT("C:\\Windows"), 0, 0, KXT("C:\\Program Files\\QoVelmo\\")},
+        {KXT("D:\\WINNT"), 6, 1, KXT("D:\\Program Files (x86)\\QoVelmo\\")},
     };
-    for (const DefaultCase& c : cases) {
-        wchar_t out[MAX_PATH];
-        DefaultInstallDir(c.windowsDir, c.major, c.minor, out);
-        EXPECT_STREQ(c.expected, out) << c.major << "." << c.minor;
-    }
+    for (const DefaultCase& c : cases)
+        EXPECT_EQ(KxText(c.expected), Text(DefaultInstallDir(c.windowsDir, c.major, c.minor)))
+            << c.major << "." << c.minor;
 }
 
 TEST(ComposeChosenFolder, AppendsTheProductFolder)
 {
-    const wchar_t* cases[][2] = {
-        {L"D:\\Data", L"D:\\Data\\QoVelmo\\"},
-        {L"D:\\", L"D:\\QoVelmo\\"},
-        {L"E:\\软件\\工具\\", L"E:\\软件\\工具\\QoVelmo\\"},
+    const KXCHAR* cases[][2] = {
+        {KXT("D:\\Data"), KXT("D:\\Data\\QoVelmo\\")},
+        {KXT("D:\\"), KXT("D:\\QoVelmo\\")},
+        {KXT("E:\\软件\\工具\\"), KXT("E:\\软件\\工具\\QoVelmo\\")},
     };
     for (auto& c : cases) {
-        wchar_t out[MAX_PATH] = L"unchanged";
-        ASSERT_TRUE(ComposeChosenFolder(c[0], out));
-        EXPECT_STREQ(c[1], out);
+        KxStringW folder(KXT("unchanged"));
+        ASSERT_TRUE(ComposeChosenFolder(c[0], folder));
+        EXPECT_EQ(KxText(c[1]), Text(folder));
     }
 }
 
 // The choice can be up to 259 characters long; with "\" and "QoVelmo\" it
-// no longer fits the folder buffer, and must neither overrun it nor be cut.
-TEST(ComposeChosenFolder, RefusesAResultThatDoesNotFit)
+// may no longer be a usable path, and must then be refused, not cut.
+TEST(ComposeChosenFolder, RefusesAResultThatDoesNotFitAPath)
 {
     // "D:\" + n letters + "\" + "QoVelmo\" is n + 12 characters.
-    for (size_t n : {247u, 248u, 255u, 256u}) {
-        std::wstring chosen = L"D:\\" + std::wstring(n, L'a');
-        wchar_t out[MAX_PATH + 16];
-        std::wmemset(out, L'#', MAX_PATH + 16);
-        out[0] = 0;
-        wchar_t(&buffer)[MAX_PATH] = *reinterpret_cast<wchar_t(*)[MAX_PATH]>(out);
+    for (int n : {247, 248, 255, 256}) {
+        KxText chosen = KXT("D:\\") + KxText(n, KXCHAR('a'));
+        KxStringW folder(KXT("unchanged"));
         bool fits = n + 12 < MAX_PATH;
-        EXPECT_EQ(fits, ComposeChosenFolder(chosen.c_str(), buffer)) << n;
-        if (fits)
-            EXPECT_EQ(chosen + L"\\QoVelmo\\", std::wstring(out)) << n;
-        else
-            EXPECT_EQ(L'\0', out[0]) << n;
-        for (int i = MAX_PATH; i < MAX_PATH + 16; ++i)
-            ASSERT_EQ(L'#', out[i]) << "written past the buffer, n=" << n;
+        EXPECT_EQ(fits, ComposeChosenFolder(chosen.c_str(), folder)) << n;
+        EXPECT_EQ(fits ? chosen + KXT("\\QoVelmo\\") : KxText(KXT("unchanged")), Text(folder)) << n;
     }
 }
 
