@@ -16,7 +16,7 @@ CTarnuVelmoInDlg::CTarnuVelmoInDlg()
       m_bTracking(FALSE),
       m_nSlide(0),
       m_bCanClose(FALSE),
-      m_bInstalling(FALSE)
+      m_nState(SETUP_READY)
 {
     m_progress.m_nPos = 0;
 }

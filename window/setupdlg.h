@@ -1,10 +1,7 @@
 // CTarnuVelmoInDlg: the installer's only window, a caption-less skinned
 // dialog.  It owns the installation job and receives its reports.
 //
-// States: Ready (after set-up), Installing (after the install command, until
-// the job's final report), Finished (report 0) and Failed (any other final
-// report).  While Installing the dialog offers no way out, because the job
-// reports into it and lives in it.
+// Its states and every decision to install, run or close: setupstate.h.
 #pragma once
 #include "buttonex.h"
 #include "duibutton.h"
@@ -15,6 +12,7 @@
 #include "kxwinclass.h"
 #include "label.h"
 #include "msginfo.h"
+#include "setupstate.h"
 
 // Posted by the dialog to itself for a click on a title button: wParam the
 // button's command id, lParam a screen point below its bottom-right corner.
@@ -55,11 +53,18 @@ protected:
     void OnTimer(UINT_PTR nIDEvent) override;
     LRESULT OnTitleButton(WPARAM wParam, LPARAM lParam);
 
-    void OnRun();
+    void OnRun();  // IDCANCEL
     void OnBrowse();
     void ShowDiskSpace(const wchar_t* pszPath);
 
 private:
+    // Carries out what the state decides for the request.  FALSE: the
+    // system's default processing goes on.
+    BOOL Perform(SetupRequest request);
+    void SetState(SetupState state);
+    void StartInstallation();
+    void RunProduct();
+
     void InitLabels();
     void ShowDefaultFolder();
     void InitButtons();
@@ -69,7 +74,6 @@ private:
     void ApplyProgress(const KxReport& report);
     void ApplyFinalReport(const KxReport& report);
     void SetStripPos(int nPos);
-    void SetCloseAllowed(BOOL bAllowed);
     void DrawTitleBand(CDC& dc, const RECT& rcClient);
 
     // Display scaling: n pixels at 96 DPI at the window's DPI.
@@ -103,8 +107,6 @@ private:
     CLabel m_lblDisk;
     CEditFlat m_editDir;
     CButtonEx m_btnRun;
-    BOOL m_bCanClose;
-    // From the install command until the job's final report: every command
-    // that would end the dialog is ignored then.
-    BOOL m_bInstalling;
+    BOOL m_bCanClose;  // the installation has ended (Finished or Failed)
+    SetupState m_nState;
 };

@@ -14,7 +14,6 @@
 
 namespace {
 
-const wchar_t kInstallCaption[] = L"立 即 安 装";
 const wchar_t kProductProgram[] = L"scrvelmo.exe";
 
 bool IsProductRunning()
@@ -29,16 +28,8 @@ bool IsProductRunning()
 
 }  // namespace
 
-void CTarnuVelmoInDlg::OnOK()
+void CTarnuVelmoInDlg::StartInstallation()
 {
-    if (m_bInstalling)
-        return;
-    wchar_t szCaption[257] = {0};
-    m_btnInstall.GetWindowText(szCaption, 257);
-    if (wcscmp(szCaption, kInstallCaption) != 0) {
-        CDialog::OnOK();
-        return;
-    }
     if (IsProductRunning()) {
         MessageBoxW(m_hWnd, L"scrvelmo.exe正在运行,请先退出", L"提示", MB_OK);
         return;
@@ -48,7 +39,7 @@ void CTarnuVelmoInDlg::OnOK()
     KxStringA strDirAnsi(FolderText().GetString());
     m_installation.SetInstallDir(strDirAnsi.GetString());
     m_installation.m_pSink = this;
-    m_bInstalling = TRUE;
+    SetState(SETUP_INSTALLING);
     // Without its thread the job would never send the final report that
     // ends the Installing state: fail the run instead.
     if (!m_installation.StartThread())
@@ -57,7 +48,6 @@ void CTarnuVelmoInDlg::OnOK()
     m_btnInstall.EnableWindow(FALSE);
     m_btnInstall.SetWindowText(L"正在安装...");
     m_btnInstall.EnableWindow(FALSE);
-    SetCloseAllowed(FALSE);
     m_editDir.EnableWindow(FALSE);
     m_btnBrowse.EnableWindow(FALSE);
 }
@@ -148,24 +138,11 @@ void CTarnuVelmoInDlg::ApplyFinalReport(const KxReport& report)
         m_btnInstall.SetWindowText(L"安 装 失 败");
         m_btnInstall.EnableWindow(TRUE);
     }
-    m_bInstalling = FALSE;
-    SetCloseAllowed(TRUE);
+    SetState(StateAfterFinalReport(report.nCode));
 }
 
-void CTarnuVelmoInDlg::SetCloseAllowed(BOOL bAllowed)
+void CTarnuVelmoInDlg::RunProduct()
 {
-    EnableMenuItem(GetSystemMenu(FALSE), SC_CLOSE, MF_BYCOMMAND | (bAllowed ? MF_ENABLED : MF_DISABLED));
-    m_bCanClose = bAllowed;
-    m_btnTitle[0].m_bDisabled = !bAllowed;
-    InvalidateRect(&m_btnTitle[0].m_rect, TRUE);
-}
-
-void CTarnuVelmoInDlg::OnRun()
-{
-    // Escape, or a close that got this far, must not end the dialog while the
-    // job still reports into it.
-    if (m_bInstalling)
-        return;
     // The job got the folder through the ANSI code page: start the program
     // from the folder it really wrote to.
     KxStringW strPath(KxStringA(FolderText().GetString()).GetString());
@@ -173,7 +150,6 @@ void CTarnuVelmoInDlg::OnRun()
         strPath += L'\\';
     strPath += kProductProgram;
     ShellExecuteW(nullptr, L"open", strPath.GetString(), L"", L"", SW_SHOW);
-    CDialog::OnOK();
 }
 
 void CTarnuVelmoInDlg::OnBrowse()

@@ -1,5 +1,6 @@
 // The dialog plays its own caption: the windowless title buttons follow the
-// mouse, click through WM_TITLEBUTTON, and the rest of the surface drags the
+// mouse, click through WM_TITLEBUTTON (handled with the dialog's other
+// commands in setupdlg_window.cpp), and the rest of the surface drags the
 // window.
 #include "setupdlg.h"
 #include <commctrl.h>
@@ -75,20 +76,4 @@ void CTarnuVelmoInDlg::OnLButtonUp(UINT nFlags, POINT point)
         break;
     }
     CDialogEx::OnLButtonUp(nFlags, point);
-}
-
-LRESULT CTarnuVelmoInDlg::OnTitleButton(WPARAM wParam, LPARAM)
-{
-    switch (wParam) {
-    case ID_TITLE_CLOSE:
-        // The close button is disabled while installing; a click that comes
-        // by another way must not end the dialog then either.
-        if (!m_bInstalling)
-            CDialog::OnOK();
-        break;
-    case ID_TITLE_MINIMIZE:
-        ShowWindow(SW_MINIMIZE);
-        break;
-    }
-    return 1;
 }
