@@ -107,6 +107,48 @@ def read_log(session, folder):
         return f.read().decode("gbk")
 
 
+def damaged_installer(c, title):
+    """An installer whose package is damaged 4 KiB in: in the first files
+    packed, well before scrvelmo.exe, the last one."""
+    installer, _ = c.installer(title)
+    stub = os.path.getsize(os.path.join(c.session.builddir, "window", "kxsetup.exe"))
+    with open(installer, "r+b") as f:
+        f.seek(stub + 4096)
+        data = bytearray(f.read(64))
+        f.seek(stub + 4096)
+        f.write(bytes(b ^ 0x5A for b in data))
+    return installer
+
+
+def ways_to_close(c):
+    """Every way to close the dialog but its own buttons, each given the
+    dialog's last state.  The Escape key is posted: once the install button
+    has been disabled no control holds the focus, and the keyboard's Escape
+    then reaches the dialog as a system key that closes nothing."""
+    return [
+        ("the Escape key", lambda s: c.session.post(DIALOG, WM_KEYDOWN, VK_ESCAPE, 1)),
+        ("Alt+F4 on the keyboard", lambda s: xdo("key", "alt+F4")),
+        ("the system close", lambda s: c.session.post(DIALOG, WM_SYSCOMMAND, SC_CLOSE)),
+        ("WM_CLOSE", lambda s: c.session.post(DIALOG, WM_CLOSE)),
+        ("the close title button", lambda s: click(*centre(title_buttons(s["window"]["rect"])[0]))),
+    ]
+
+
+def check_nothing_started(session, what):
+    """No scrvelmo.exe window comes up within 5 s and no such process runs."""
+    started = session.probe("wait", SCRVELMO, "5")[0] == 0 or "scrvelmo.exe" in session.processes()
+    if started:
+        close_product_windows(session)
+    check(not started, "%s started scrvelmo.exe" % what)
+
+
+def place_earlier_program(session, product, folder):
+    """An earlier scrvelmo.exe in folder, as a reinstall finds it."""
+    target = session.unix_path(folder)
+    os.makedirs(target, exist_ok=True)
+    shutil.copyfile(os.path.join(product, "scrvelmo.exe"), os.path.join(target, "scrvelmo.exe"))
+
+
 # -- cases -----------------------------------------------------------------
 def case_ready(c):
     installer, _ = c.installer("就绪检查;1.0")
@@ -213,13 +255,7 @@ def case_name(c):
 
 
 def case_damaged(c):
-    installer, _ = c.installer("损坏的包;1.0")
-    stub = os.path.getsize(os.path.join(c.session.builddir, "window", "kxsetup.exe"))
-    with open(installer, "r+b") as f:
-        f.seek(stub + 4096)
-        data = bytearray(f.read(64))
-        f.seek(stub + 4096)
-        f.write(bytes(b ^ 0x5A for b in data))
+    installer = damaged_installer(c, "损坏的包;1.0")
     s = c.start_ready(installer)
     c.press_install(s)
     final = c.wait_final()
@@ -412,6 +448,54 @@ def case_planted(c):
     r = c.session.run(c.session.unix_path(c.folder + "Uninstall.exe"), "/S")
     check(r.returncode == 0, "Uninstall.exe /S returned %d" % r.returncode)
     check(os.listdir(marks) == [], "the uninstaller loaded planted DLLs: %r" % sorted(os.listdir(marks)))
+
+
+def case_closeready(c):
+    # A reinstall: an earlier scrvelmo.exe lies in the default folder.  Closing
+    # before installing ends the dialog and starts nothing, whatever the way.
+    installer, product = c.installer("关闭就绪;1.0")
+    placed = None
+    try:
+        # In Ready the install button holds the focus: the keyboard's Escape
+        # comes as the dialog's cancel key.
+        keyboard = [("the Escape key on the keyboard", lambda s: xdo("key", "Escape"))]
+        for what, close in keyboard + ways_to_close(c):
+            c.session.start(installer)
+            c.session.wait_window(DIALOG, 60)
+            s = c.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+            if placed is None:
+                folder = s[FOLDER]["text"]
+                existed = os.path.isdir(c.session.unix_path(folder))
+                placed = c.session.unix_path(folder)
+                place_earlier_program(c.session, product, folder)
+            close(s)
+            wait_gone_or_fail(c.session, DIALOG)
+            check_nothing_started(c.session, what + " in Ready")
+    finally:
+        if placed:
+            if existed:
+                os.remove(os.path.join(placed, "scrvelmo.exe"))
+            else:
+                shutil.rmtree(placed, ignore_errors=True)
+
+
+def case_closefailed(c):
+    # After a failed installation over an earlier one, closing ends the dialog
+    # and starts neither the earlier program nor a half-written one.
+    installer = damaged_installer(c, "关闭失败;1.0")
+    product = os.path.join(c.work, "product")
+    for what, close in ways_to_close(c):
+        place_earlier_program(c.session, product, c.folder)
+        s = c.start_ready(installer)
+        c.press_install(s)
+        final = c.wait_final()
+        check(final[INSTALL]["text"] == "安 装 失 败", "not Failed: %s" % kxe2e.describe(final))
+        check(filecmp.cmp(os.path.join(product, "scrvelmo.exe"), c.session.unix_path(c.folder + "scrvelmo.exe"),
+                          shallow=False), "the failed installation replaced scrvelmo.exe: this check needs an "
+              "earlier copy to tempt the dialog")
+        close(final)
+        wait_gone_or_fail(c.session, DIALOG)
+        check_nothing_started(c.session, what + " in Failed")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
