@@ -120,7 +120,8 @@ void CTarnuVelmoInDlg::ApplyFinalReport(const KxReport& report)
 {
     TraceW(L"setup errcode=%d %s\r\n", report.nCode, report.strText.GetString());
     KillTimer(TIMER_REPORTS);
-    if (report.nCode == INSTALL_COMPLETED) {
+    SetupState state = StateAfterFinalReport(report.nCode);
+    if (state == SETUP_FINISHED) {
         SetStripPos(100);
         m_progress.ShowWindow(SW_HIDE);
         printf("m_ullAllsrclen=%llu m_ullCalcsrclen=%llu\r\n", m_ullAllsrclen, m_ullCalcsrclen);
@@ -138,7 +139,7 @@ void CTarnuVelmoInDlg::ApplyFinalReport(const KxReport& report)
         m_btnInstall.SetWindowText(L"安 装 失 败");
         m_btnInstall.EnableWindow(TRUE);
     }
-    SetState(StateAfterFinalReport(report.nCode));
+    SetState(state);
 }
 
 void CTarnuVelmoInDlg::RunProduct()
