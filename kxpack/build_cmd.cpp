@@ -64,6 +64,8 @@ int BuildCommand(const Args& args)
             long n = strtol(threads.c_str(), &pEnd, 10);
             if (*pEnd || n < 1 || n > 256) return Error("--threads: a number from 1 to 256", 2);
             opts.nThreads = unsigned(n);
+        } else if (a == "--best") {
+            opts.effort = Effort::Best;
         } else if (a == "--allow-missing") {
             opts.bAllowMissingPrograms = true;
         } else if (!a.empty() && a[0] == '-') {

@@ -1,9 +1,11 @@
 // kxpack: builds installer packages from a folder, inspects and installs them.
 #include "commands.h"
+#include "compressor.h"
 #include "textconv.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #ifdef _WIN32
 #include <io.h>
@@ -41,10 +43,12 @@ namespace {
 const char kUsage[] =
     "usage: kxpack COMMAND ...\n"
     "\n"
-    "  build [--stub STUB.exe] --title TITLE -o OUT.exe [--allow-missing] [--threads N] DIR\n"
+    "  build [--stub STUB.exe] --title TITLE -o OUT.exe [--allow-missing] [--threads N]\n"
+    "        [--best] DIR\n"
     "      Appends the package of every file under DIR to a copy of the stub.\n"
     "      DIR must hold scrvelmo.exe and Uninstall.exe at its top unless\n"
     "      --allow-missing is given. TITLE: at most 127 bytes in GBK.\n"
+    "%s"
     "  list PACKAGE.exe\n"
     "      Prints the title and every entry with its sizes.\n"
     "  verify PACKAGE.exe\n"
@@ -58,16 +62,40 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 on success, 1 on failure, 2 on wrong usage.\n";
 
+// The build's compressor, its levels, and on Windows why it is zlib.
+std::string CompressionHelp()
+{
+    using kxpack::Compressor;
+    using kxpack::Effort;
+    std::string s = "      Compression: " + std::string(Compressor::LibraryName()) + " level " +
+                    std::to_string(Compressor::Level(Effort::Default));
+    if (Compressor::Level(Effort::Best) != Compressor::Level(Effort::Default))
+        s += ", or level " + std::to_string(Compressor::Level(Effort::Best)) +
+             " with --best\n      (smaller and slower, for release builds).\n";
+    else
+        s += "; --best changes nothing here.\n";
+#ifdef _WIN32
+    s += "      This kxpack.exe keeps zlib: libdeflate, which the Linux kxpack uses,\n"
+         "      is not built for Windows.\n";
+#endif
+    return s;
+}
+
+void PrintUsage(FILE* f)
+{
+    fprintf(f, kUsage, CompressionHelp().c_str());
+}
+
 int Dispatch(const kxpack::Args& all)
 {
     if (all.size() < 2) {
-        fputs(kUsage, stderr);
+        PrintUsage(stderr);
         return 2;
     }
     const std::string& cmd = all[1];
     kxpack::Args args(all.begin() + 2, all.end());
     if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-        fputs(kUsage, stdout);
+        PrintUsage(stdout);
         return 0;
     }
     if (cmd == "build") return kxpack::BuildCommand(args);

@@ -1,7 +1,5 @@
 #include "packformat.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 
 namespace kxpack {
@@ -25,22 +23,6 @@ uint32_t GetU32(const uint8_t* p)
 uint16_t GetU16(const uint8_t* p)
 {
     return uint16_t(p[0] | p[1] << 8);
-}
-
-bool CompressBlock(const uint8_t* pData, size_t nLen, Bytes& block, int nLevel)
-{
-    uLongf nBound = compressBound(uLong(nLen));
-    block.resize(4 + nBound);
-    block[0] = uint8_t(nLen);
-    block[1] = uint8_t(nLen >> 8);
-    block[2] = uint8_t(nLen >> 16);
-    block[3] = uint8_t(nLen >> 24);
-    // compress2 with an empty source still yields a valid stream.
-    static const uint8_t kNothing = 0;
-    if (compress2(block.data() + 4, &nBound, nLen ? pData : &kNothing, uLong(nLen), nLevel) != Z_OK)
-        return false;
-    block.resize(4 + nBound);
-    return true;
 }
 
 namespace {

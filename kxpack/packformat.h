@@ -11,7 +11,6 @@ namespace kxpack {
 constexpr uint32_t kTrailerSize = 144;
 constexpr uint32_t kTitleFieldSize = 128;
 constexpr uint32_t kChunkSize = 32768;
-constexpr int kZlibLevel = 9;
 constexpr char kTrailerMagic[9] = "AABBCCDD";
 
 typedef std::vector<uint8_t> Bytes;
@@ -30,10 +29,6 @@ void PutU32(Bytes& out, uint32_t v);
 void PutU16(Bytes& out, uint16_t v);
 uint32_t GetU32(const uint8_t* p);
 uint16_t GetU16(const uint8_t* p);
-
-// A block: the inflated length (4 bytes) followed by one zlib stream of the data.
-// False only when zlib runs out of memory.
-bool CompressBlock(const uint8_t* pData, size_t nLen, Bytes& block, int nLevel = kZlibLevel);
 
 // The manifest text: UTF-16LE with byte-order mark, CR LF after every line.
 Bytes ManifestText(const std::vector<ManifestEntry>& entries);

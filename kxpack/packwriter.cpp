@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -104,17 +105,19 @@ bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& nam
     return false;
 }
 
-bool CompressAll(std::vector<Chunk>& chunks, unsigned nThreads)
+// One compressor per thread; every chunk is compressed on its own, so the
+// blocks are the same whichever thread takes them.
+bool CompressAll(std::vector<Chunk>& chunks, std::vector<std::unique_ptr<Compressor>>& compressors)
 {
     std::atomic<size_t> next{0};
     std::atomic<bool> ok{true};
-    auto work = [&] {
+    auto work = [&](Compressor& compressor) {
         for (size_t i; (i = next++) < chunks.size();)
-            if (!CompressBlock(chunks[i].src.data(), chunks[i].nLen, chunks[i].block)) ok = false;
+            if (!compressor.CompressBlock(chunks[i].src.data(), chunks[i].nLen, chunks[i].block)) ok = false;
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 1; t < nThreads; ++t) pool.emplace_back(work);
-    work();
+    for (size_t t = 1; t < compressors.size(); ++t) pool.emplace_back(work, std::ref(*compressors[t]));
+    work(*compressors[0]);
     for (std::thread& t : pool) t.join();
     return ok;
 }
@@ -129,9 +132,11 @@ public:
           m_entries(entries),
           m_nPos(nPos) {}
 
-    bool Run(unsigned nThreads, const std::function<void(uint64_t, uint64_t)>& onProgress,
+    bool Run(unsigned nThreads, Effort effort, const std::function<void(uint64_t, uint64_t)>& onProgress,
              std::string& strError)
     {
+        std::vector<std::unique_ptr<Compressor>> compressors;
+        for (unsigned t = 0; t < nThreads; ++t) compressors.emplace_back(new Compressor(effort));
         uint64_t nTotal = 0;
         for (const SourceFile& f : m_files) nTotal += f.nSize;
         uint64_t nDone = 0;
@@ -165,7 +170,7 @@ public:
                 chunks.push_back(std::move(c));
             }
             if (chunks.empty()) break;
-            if (!CompressAll(chunks, nThreads)) return Fail(strError, "zlib: out of memory");
+            if (!CompressAll(chunks, compressors)) return Fail(strError, "compressor: out of memory");
             for (const Chunk& c : chunks) {
                 if (!StartFilesUpTo(c.nFile, strError)) return false;
                 Bytes head;
@@ -247,11 +252,13 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     }
     unsigned nThreads = opts.nThreads ? opts.nThreads : std::max(1u, std::thread::hardware_concurrency());
     RecordWriter records(out, files, entries, nStubSize);
-    if (!records.Run(nThreads, opts.onProgress, strError)) return false;
+    if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) return false;
 
     Bytes text = ManifestText(entries);
     Bytes block;
-    if (!CompressBlock(text.data(), text.size(), block)) return Fail(strError, "zlib: out of memory");
+    Compressor compressor(opts.effort);
+    if (!compressor.CompressBlock(text.data(), text.size(), block))
+        return Fail(strError, "compressor: out of memory");
     if (!records.Put(block, strError)) return false;
     if (!records.Put(Trailer(uint32_t(text.size()), uint32_t(block.size()), strTitle), strError))
         return false;

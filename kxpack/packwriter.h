@@ -1,6 +1,8 @@
 // Builds an installer: the stub followed by the package of one folder.
 #pragma once
 
+#include "compressor.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@ struct BuildOptions {
     // The installer's shortcuts and uninstall entry name these two files.
     bool bAllowMissingPrograms = false;
     unsigned nThreads = 0;  // 0: one per core
+    Effort effort = Effort::Default;
     // Called from the building thread after each batch of chunks is written.
     std::function<void(uint64_t nDone, uint64_t nTotal)> onProgress;
 };

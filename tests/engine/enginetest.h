@@ -3,6 +3,7 @@
 // real job on its worker thread.
 #pragma once
 
+#include "compressor.h"
 #include "installation.h"
 #include "kxstring.h"
 #include "packformat.h"

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <fstream>
 
 using namespace kxtest;
@@ -100,15 +103,85 @@ TEST(Writer, OutputIsTheSameWhateverTheThreadCount)
 {
     FileSet files = Sample();
     files["big.bin"] = Pattern(32768 * 40 + 17, 9);
-    Bytes first;
-    for (unsigned n : {1u, 2u, 3u, 8u}) {
-        Built b(files, u"KxTest", n);
-        ASSERT_TRUE(b.Build()) << b.strError;
-        Bytes pkg = ReadBytes(b.opts.pathOut);
-        if (first.empty()) first = pkg;
-        EXPECT_TRUE(pkg == first) << n << " threads";
+    for (kxpack::Effort effort : {kxpack::Effort::Default, kxpack::Effort::Best}) {
+        Bytes first;
+        for (unsigned n : {1u, 2u, 3u, 8u}) {
+            Built b(files, u"KxTest", n);
+            b.opts.effort = effort;
+            ASSERT_TRUE(b.Build()) << b.strError;
+            Bytes pkg = ReadBytes(b.opts.pathOut);
+            if (first.empty()) first = pkg;
+            EXPECT_TRUE(pkg == first) << n << " threads, level " << kxpack::Compressor::Level(effort);
+        }
     }
 }
+
+// Real PE DLLs, the kind of file the installer carries: Wine's own, the
+// first by name up to nLimit bytes. Empty where Wine's DLLs are not installed.
+FileSet RealDlls(uintmax_t nLimit)
+{
+#ifdef _WIN32
+    const char* dirs[] = {"Z:\\usr\\lib\\i386-linux-gnu\\wine\\i386-windows",
+                          "Z:\\usr\\lib\\x86_64-linux-gnu\\wine\\x86_64-windows"};
+#else
+    const char* dirs[] = {"/usr/lib/i386-linux-gnu/wine/i386-windows", "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows"};
+#endif
+    FileSet files;
+    for (const char* dir : dirs) {
+        std::error_code ec;
+        if (!fs::is_directory(dir, ec)) continue;
+        std::vector<fs::path> names;
+        for (const auto& e : fs::directory_iterator(dir, ec))
+            if (e.path().extension() == ".dll" && e.is_regular_file(ec)) names.push_back(e.path());
+        std::sort(names.begin(), names.end());
+        uintmax_t nTotal = 0;
+        for (const fs::path& p : names) {
+            uintmax_t n = fs::file_size(p, ec);
+            if (ec || nTotal + n > nLimit) continue;
+            nTotal += n;
+            files[kxpack::PathToUtf8(p.filename())] = ReadBytes(p);
+        }
+        break;
+    }
+    return files;
+}
+
+class RealDataTest : public ::testing::TestWithParam<kxpack::Effort> {};
+
+// The installer inflates with zlib's uncompress whatever compressed the blocks.
+TEST_P(RealDataTest, EveryBlockInflatesWithZlibToTheFile)
+{
+    FileSet files = RealDlls(6 << 20);
+    if (files.empty()) GTEST_SKIP() << "no folder of Wine's PE DLLs";
+    Built b(files);
+    b.opts.effort = GetParam();
+    ASSERT_TRUE(b.Build()) << b.strError;
+    Bytes pkg = ReadBytes(b.opts.pathOut);
+    std::vector<uint8_t> out(kxpack::kChunkSize);
+    int nEntry = 1;  // entries follow the names' order, as the map's keys do
+    for (const auto& file : files) {
+        size_t off = ChunkOffset(pkg, nEntry++, 0);
+        uint32_t nChunks = kxpack::GetU32(&pkg[off - 4]);
+        ASSERT_EQ((file.second.size() + kxpack::kChunkSize - 1) / kxpack::kChunkSize, nChunks) << file.first;
+        Bytes content;
+        for (uint32_t k = 0; k < nChunks; ++k) {
+            uint16_t nSrc = kxpack::GetU16(&pkg[off]);
+            uint16_t nBlock = kxpack::GetU16(&pkg[off + 2]);
+            ASSERT_EQ(nSrc, kxpack::GetU32(&pkg[off + 4])) << file.first << " chunk " << k;
+            uLongf nOut = uLongf(out.size());
+            ASSERT_EQ(Z_OK, uncompress(out.data(), &nOut, &pkg[off + 8], nBlock - 4u)) << file.first << " chunk " << k;
+            ASSERT_EQ(nSrc, nOut) << file.first << " chunk " << k;
+            content.insert(content.end(), out.begin(), out.begin() + nOut);
+            off += 4 + nBlock;
+        }
+        EXPECT_TRUE(content == file.second) << file.first;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Efforts, RealDataTest, ::testing::Values(kxpack::Effort::Default, kxpack::Effort::Best),
+                         [](const ::testing::TestParamInfo<kxpack::Effort>& info) {
+                             return std::string(info.param == kxpack::Effort::Best ? "Best" : "Default");
+                         });
 
 struct Refusal {
     const char* pszName;
