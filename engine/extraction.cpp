@@ -102,6 +102,7 @@ bool Extraction::Open()
     m_ini.LoadFromBuffer(m_text.data(), int(m_text.size()));
     m_in.assign(PACKAGE_BLOCK_BUFFER, 0);
     m_out.assign(PACKAGE_CHUNK_SIZE, 0);
+    if (m_job.m_bPacing) m_pPause.reset(new KxPause);
     return true;
 }
 
@@ -253,7 +254,7 @@ bool Extraction::ExtractRecord(KxFileEx& out, const Entry& e)
         int nAmount = nSrcLen;
         tagPROGRESSINFO info = {&nTotal, &nAmount, e.strFileName};
         m_job.Report(INSTALL_PROGRESS, &info);
-        if (m_job.m_bPacing) Sleep(kChunkPauseMs);
+        if (m_pPause) m_pPause->Wait(kChunkPauseMs);
     }
     if (nCalcSrclen != e.nSourceLen) {
         KxStringW str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
@@ -318,4 +319,5 @@ bool Extraction::WriteChunk(KxFileEx& out, const Entry& e, int nLen)
 void Extraction::Close()
 {
     m_package.Close();
+    m_pPause.reset();
 }

@@ -5,8 +5,10 @@
 
 #include "installation.h"
 #include "kxini.h"
+#include "kxpause.h"
 #include "package.h"
 
+#include <memory>
 #include <vector>
 
 class Extraction {
@@ -50,6 +52,9 @@ private:
     // One chunk at a time, reused for every chunk of every file.
     std::vector<unsigned char> m_in;
     std::vector<unsigned char> m_out;
+    // The pause after each chunk, while the files are written; none when the
+    // job runs unpaced.
+    std::unique_ptr<KxPause> m_pPause;
 };
 
 // Whether relativepath + filename stays inside the installation folder: every
