@@ -1,15 +1,15 @@
 // rawlimit PACKAGE DIR
 // The ceiling for extraction speed: the same chunks the installer inflates,
 // read with the engine's own package reader and inflated to memory, then
-// written with plain file calls; no job, no thread, no reports, no pause.
+// written with the C++ library's files; no job, no thread, no reports, no
+// pause. Built for Linux and for Windows (run under Wine beside the installer).
 #include "kxini.h"
 #include "package.h"
 
-#include <fcntl.h>
 #include <stdio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     }
     KxIniFile ini;
     ini.LoadFromBuffer(text.data(), int(text.size()));
-    std::vector<unsigned char> in(PACKAGE_BLOCK_BUFFER), out(PACKAGE_CHUNK_SIZE);
+    std::vector<unsigned char> in(PACKAGE_BLOCK_BUFFER), chunk(PACKAGE_CHUNK_SIZE);
     std::string dir = argv[2];
     int nCount = ini.GetFileCount();
     for (int i = 1; i < nCount; ++i) {
@@ -47,11 +47,11 @@ int main(int argc, char** argv)
         std::string rel = Utf8(strRel);
         for (char& c : rel)
             if (c == '\\') c = '/';
-        std::string folder = dir + "/" + rel;
-        for (size_t at = dir.size() + 1; (at = folder.find('/', at)) != std::string::npos; ++at)
-            mkdir(folder.substr(0, at).c_str(), 0755);
-        int fd = open((folder + Utf8(strName)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0) return 1;
+        std::filesystem::path folder = std::filesystem::u8path(dir + "/" + rel);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        std::ofstream out(folder / std::filesystem::u8path(Utf8(strName)), std::ios::binary | std::ios::trunc);
+        if (!out) return 1;
         package.Seek(DWORD(ini.GetInt(strSection, KXT("filepos"))));
         DWORD nChunks = package.ReadU32();
         for (DWORD k = 0; k < nChunks; ++k) {
@@ -59,11 +59,10 @@ int main(int argc, char** argv)
             WORD nBlock = package.ReadU16();
             unsigned long nCap = PACKAGE_CHUNK_SIZE;
             if (package.Read(in.data(), nBlock) != nBlock ||
-                UncompressBlock(in.data(), nBlock, out.data(), &nCap) != nSrc ||
-                write(fd, out.data(), nSrc) != nSrc)
+                UncompressBlock(in.data(), nBlock, chunk.data(), &nCap) != nSrc ||
+                !out.write(reinterpret_cast<const char*>(chunk.data()), nSrc))
                 return 1;
         }
-        close(fd);
     }
     return 0;
 }
