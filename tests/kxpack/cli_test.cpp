@@ -54,7 +54,7 @@ TEST(Cli, HelpAndUsage)
 {
     Result r = Kxpack("--help");
     EXPECT_EQ(0, r.nStatus);
-    for (const char* part : {"build", "list", "verify", "install", "--reports", "--no-pacing"})
+    for (const char* part : {"build", "list", "verify", "install", "--reports", "--no-pacing", "--best", "libdeflate"})
         EXPECT_NE(std::string::npos, r.strOut.find(part)) << part;
     EXPECT_EQ(2, Kxpack("").nStatus);
     EXPECT_EQ(2, Kxpack("frobnicate").nStatus);
@@ -72,6 +72,8 @@ TEST(Cli, BuildListVerifyInstall)
     EXPECT_EQ(0, l.nStatus);
     EXPECT_NE(std::string::npos, l.strOut.find("title: 产品;x"));
     EXPECT_NE(std::string::npos, l.strOut.find("language\\zh.dll"));
+    EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
+    ASSERT_EQ(0, f.Build("--best").nStatus);
     EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
 
     Result i = Kxpack("install --reports --no-pacing " + Q(f.out) + " " + Q(f.tmp / "inst"));
