@@ -80,6 +80,8 @@ public:
     }
 
 private:
+    static_assert(alignof(Node) <= KX_PLEX_ALIGN, "a block's link keeps only KX_PLEX_ALIGN alignment");
+
     Node* NewNode(Node* prev, Node* next)
     {
         if (!m_pNodeFree) {

@@ -124,6 +124,8 @@ private:
         return nullptr;
     }
 
+    static_assert(alignof(Assoc) <= KX_PLEX_ALIGN, "a block's link keeps only KX_PLEX_ALIGN alignment");
+
     Assoc* NewAssoc()
     {
         if (!m_pFreeList) {

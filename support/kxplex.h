@@ -7,12 +7,16 @@
 
 #include <stddef.h>
 
-struct KxPlex {
-    // Keeps the nodes behind the link aligned for any element type.
-    union {
-        KxPlex* pNext;
-        max_align_t align;
-    };
+// The link takes the room of the strictest alignment malloc guarantees on every
+// target (8 bytes on 32-bit Windows, 16 on 64-bit), so nodes behind it may
+// hold 8-byte members. The size is written out rather than taken from
+// max_align_t: the i686 mingw toolchain has two definitions of that type
+// (16 or 8 bytes aligned, by which header comes first), and a block laid out
+// one way by the library and read the other way by a caller overruns it.
+enum { KX_PLEX_ALIGN = 2 * sizeof(void*) };
+
+struct alignas(KX_PLEX_ALIGN) KxPlex {
+    KxPlex* pNext;
     void* Data() { return this + 1; }
 
     // Allocates a block for count nodes of nodeSize bytes and puts it at the
