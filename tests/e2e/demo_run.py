@@ -59,7 +59,7 @@ def main(builddir, outdir, installer, leave_open):
 
         show_files(session, folder)
         show_shortcuts(session)
-        key = kxe2e.UNINSTALL_KEY + "\\" + PRODUCT
+        key = session.uninstall_key + "\\" + PRODUCT
         print("\n== Uninstall entry %s" % key)
         for name, value in (session.reg_values(key) or {}).items():
             print("  %-16s %s" % (name, value))

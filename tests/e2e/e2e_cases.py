@@ -96,10 +96,13 @@ def check_registration(session, product, folder):
         info = kxe2e.lnk_info(lnk)
         check(info["Local path"] == target, "%s points at %r, not %r" % (lnk, info["Local path"], target))
         check(info["Working directory"] == folder, "%s works in %r" % (lnk, info["Working directory"]))
-    values = session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product)
+    values = session.reg_values(session.uninstall_key + "\\" + product)
     check(values == {"DisplayName": product, "UninstallString": folder + "Uninstall.exe",
                      "DisplayIcon": folder + "scrvelmo.exe", "Publisher": "Norvane", "InstallLocation": folder},
           "uninstall entry of %s: %r" % (product, values))
+    if session.pe32:
+        check(session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product) is None,
+              "a 32-bit installer wrote its uninstall entry into the 64-bit view")
 
 
 def read_log(session, folder):
@@ -233,7 +236,7 @@ def case_install(c):
     check(r.returncode == 0, "Uninstall.exe /S returned %d" % r.returncode)
     left = sorted(os.listdir(target))
     check(left == ["Uninstall.exe"], "left after uninstalling: %r" % left)
-    check(c.session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product_name) is None, "uninstall entry still there")
+    check(c.session.reg_values(c.session.uninstall_key + "\\" + product_name) is None, "uninstall entry still there")
     check(not os.path.exists(c.session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product_name)),
           "Start Menu folder still there")
 

@@ -16,6 +16,9 @@ REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 DIALOG = "安装程序"
 SCRVELMO = "scrvelmo - 已安装"
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+# Where a 32-bit program's uninstall entries land on 64-bit Windows, as the
+# machine's own (64-bit) view of the registry names them.
+UNINSTALL_KEY_32 = r"HKLM\Software\Wow6432Node\Microsoft\Windows\CurrentVersion\Uninstall"
 COMMON_PROGRAMS = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs"
 COMMON_DESKTOP = r"C:\users\Public\Desktop"
 
@@ -37,6 +40,9 @@ class Session:
         self.prefix = os.path.abspath(prefix) if prefix else os.path.join(self.builddir, "wine")
         self.runner = [os.path.join(REPO, "scripts", "wine-run"), self.prefix]
         self.probe_exe = os.path.join(self.builddir, "tests", "e2e", "kxprobe.exe")
+        # The tree's programs are PE32 (run as on 64-bit Windows) or PE32+.
+        self.pe32 = pe_bits(self.probe_exe) == 32
+        self.uninstall_key = UNINSTALL_KEY_32 if self.pe32 else UNINSTALL_KEY
         self.started = []
 
     # -- processes -------------------------------------------------------
@@ -155,8 +161,9 @@ class Session:
         return os.path.join(self.prefix, "drive_c", *windows_path[3:].split("\\"))
 
     def reg_values(self, key):
-        """Values of a registry key as {name: data}; None when the key is missing."""
-        r = self.run("reg", "query", key)
+        """Values of a registry key as {name: data}; None when the key is
+        missing.  The key is named as the 64-bit view sees it."""
+        r = self.run("reg", "query", key, "/reg:64")
         if r.returncode != 0:
             return None
         text = decode_console(r.stdout)
@@ -195,6 +202,14 @@ def decode_console(data):
         except UnicodeDecodeError:
             pass
     return data.decode("utf-8", "replace")
+
+
+def pe_bits(path):
+    """32 for a PE32 program, 64 for a PE32+ one (the optional header's magic)."""
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    pe = int.from_bytes(head[0x3C:0x40], "little")
+    return {0x10B: 32, 0x20B: 64}[int.from_bytes(head[pe + 24:pe + 26], "little")]
 
 
 def to_windows(path):
@@ -274,5 +289,6 @@ def lnk_info(path):
     fields = {}
     for key in ("Local path", "Working directory"):
         m = re.search(r"^\s*%s\s*:\s*(.*)$" % key, out, re.M)
-        fields[key] = m.group(1).strip() if m else None
+        # Some lnkinfo versions print every backslash doubled.
+        fields[key] = m.group(1).strip().replace("\\\\", "\\") if m else None
     return fields

@@ -16,11 +16,19 @@ namespace {
 
 const char16_t kProduct[] = u"KxTest产品";
 
+// The uninstall entries as the machine's 64-bit view names them: on 64-bit
+// Windows a 32-bit installer's keys under Software land in Wow6432Node.
+#ifdef _WIN64
+const char16_t kUninstall[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+#else
+const char16_t kUninstall[] = u"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+#endif
+
 std::u16string ReadValue(const std::u16string& key, const char16_t* pszName)
 {
     HKEY h = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), 0, KEY_READ, &h) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), 0,
+                      KEY_READ | KEY_WOW64_64KEY, &h) != ERROR_SUCCESS)
         return u"<no key>";
     wchar_t buf[1024] = {0};
     DWORD nType = 0, nBytes = sizeof(buf) - 2;
@@ -47,7 +55,7 @@ void InstallInto(const TempDir& tmp, const fs::path& pkg, const std::u16string& 
 {
     RunResult r = RunInstall(pkg, fs::path(dir));
     ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
-    std::u16string key = u"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + std::u16string(kProduct);
+    std::u16string key = kUninstall + std::u16string(kProduct);
     EXPECT_EQ(kProduct, ReadValue(key, u"DisplayName"));
     EXPECT_EQ(dir + u"\\Uninstall.exe", ReadValue(key, u"UninstallString"));
     EXPECT_EQ(dir + u"\\scrvelmo.exe", ReadValue(key, u"DisplayIcon"));
