@@ -1,6 +1,6 @@
 # Cross build for 64-bit Windows with mingw-w64: the same sources as the shipped
-# 32-bit build, compiled as PE32+ so that the Windows tests run under wine64 on
-# hosts that cannot execute 32-bit code (no IA-32 emulation, hence no wine32).
+# 32-bit build, compiled as PE32+ and tested under wine64 beside it: the two
+# builds catch different faults (pointer sizes, calling conventions, layouts).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
