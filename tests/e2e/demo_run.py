@@ -51,7 +51,9 @@ def main(builddir, outdir, installer, leave_open):
         session.wait_until("the Installing state", lambda s: s[1]["text"] == "正在安装...", 20, 0.05)
         time.sleep(0.3)
         kxe2e.screenshot(os.path.join(outdir, "2-installing.png"))
-        state = session.wait_until("the Finished state", lambda s: s[2]["visible"], 120)
+        # A dump reads the controls one after the other while the dialog
+        # changes them: wait until one shows the whole change.
+        state = session.wait_until("the Finished state", lambda s: s[2]["visible"] and not s[1]["visible"], 120)
         check(state[1]["text"] == "安 装 完 成" and not state[1]["visible"], "not Finished: %s" % kxe2e.describe(state))
         time.sleep(0.5)
         kxe2e.screenshot(os.path.join(outdir, "3-finished.png"))
