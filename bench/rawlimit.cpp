@@ -1,10 +1,10 @@
 // rawlimit PACKAGE DIR
 // The ceiling for extraction speed: the same chunks the installer inflates,
-// read with the engine's own package reader and inflated to memory, then
-// written with the C++ library's files; no job, no thread, no reports, no
-// pause. Built for Linux and for Windows (run under Wine beside the installer).
-#include "kxini.h"
-#include "package.h"
+// walked with the installer's own package reader and inflated to memory,
+// then written with the C++ library's files; no job, no thread, no reports,
+// no pause. Built for Linux and for Windows (run under Wine beside the
+// installer).
+#include "packagerecord.h"
 
 #include <stdio.h>
 
@@ -19,6 +19,20 @@ static std::string Utf8(const KxStringW& s)
     ToUtf8(s, out.data());
     return out.data();
 }
+
+// Each chunk straight to the output file.
+class RawWriter : public IChunkReceiver {
+public:
+    explicit RawWriter(std::ofstream& out) : m_out(out) {}
+    bool IsStopped() override { return false; }
+    bool OnChunk(const unsigned char* pData, int nLen) override
+    {
+        return bool(m_out.write(reinterpret_cast<const char*>(pData), nLen));
+    }
+
+private:
+    std::ofstream& m_out;
+};
 
 int main(int argc, char** argv)
 {
@@ -35,34 +49,22 @@ int main(int argc, char** argv)
     }
     KxIniFile ini;
     ini.LoadFromBuffer(text.data(), int(text.size()));
-    std::vector<unsigned char> in(PACKAGE_BLOCK_BUFFER), chunk(PACKAGE_CHUNK_SIZE);
+    RecordWalk walk;
     std::string dir = argv[2];
     int nCount = ini.GetFileCount();
     for (int i = 1; i < nCount; ++i) {
-        KxStringW strSection(KXT("FileInfo"));
-        strSection.AppendInt(i);
-        KxStringW strRel, strName;
-        ini.GetString(strSection, KXT("relativepath"), KXT(""), strRel);
-        ini.GetString(strSection, KXT("filename"), KXT(""), strName);
-        std::string rel = Utf8(strRel);
+        PackageEntry e;
+        ReadPackageEntry(ini, i, e);
+        std::string rel = Utf8(e.strRelativePath);
         for (char& c : rel)
             if (c == '\\') c = '/';
         std::filesystem::path folder = std::filesystem::u8path(dir + "/" + rel);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        std::ofstream out(folder / std::filesystem::u8path(Utf8(strName)), std::ios::binary | std::ios::trunc);
+        std::ofstream out(folder / std::filesystem::u8path(Utf8(e.strFileName)), std::ios::binary | std::ios::trunc);
         if (!out) return 1;
-        package.Seek(DWORD(ini.GetInt(strSection, KXT("filepos"))));
-        DWORD nChunks = package.ReadU32();
-        for (DWORD k = 0; k < nChunks; ++k) {
-            WORD nSrc = package.ReadU16();
-            WORD nBlock = package.ReadU16();
-            unsigned long nCap = PACKAGE_CHUNK_SIZE;
-            if (package.Read(in.data(), nBlock) != nBlock ||
-                UncompressBlock(in.data(), nBlock, chunk.data(), &nCap) != nSrc ||
-                !out.write(reinterpret_cast<const char*>(chunk.data()), nSrc))
-                return 1;
-        }
+        RawWriter writer(out);
+        if (walk.Walk(package, e, writer) != RECORD_OK) return 1;
     }
     return 0;
 }

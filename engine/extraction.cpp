@@ -12,25 +12,9 @@ namespace {
 // file paths in the file object's 1024-unit path.
 const int kMaxFolderPath = MAX_PATH;
 const int kMaxFilePath = 1024;
-const int kInflateAttempts = 3;
-const DWORD kRetryPauseMs = 10;
 const DWORD kChunkPauseMs = 2;
 // A write that failed or came up short; the message table has no such row.
 const KXCHAR kWriteFailedText[] = KXT("文件写入失败");
-
-bool IsSafeName(const KXCHAR* p, int n)
-{
-    if (n <= 0) return false;
-    bool bOnlyDots = true;
-    for (int i = 0; i < n; ++i) {
-        KXCHAR c = p[i];
-        if (c == KXT('/') || c == KXT(':') || c == 0) return false;
-        if (c != KXT('.') && c != KXT(' ')) bOnlyDots = false;
-    }
-    // Windows drops trailing dots and spaces, so ". ." or "... " would name
-    // the folder itself or its parent.
-    return !bOnlyDots;
-}
 
 KxStringW Text(const KXCHAR* psz)
 {
@@ -50,23 +34,6 @@ void LogLine(KxFileEx& log, const KxStringW& strLine)
 }
 
 }  // namespace
-
-bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName)
-{
-    // Checked as joined, since the job joins them: every "\"-separated name of
-    // relativepath + filename must be a plain name.
-    KxStringW strJoined = strRelativePath;
-    strJoined += strFileName;
-    const KXCHAR* p = strJoined;
-    int nLen = strJoined.GetLength();
-    int nStart = 0;
-    for (int i = 0; i <= nLen; ++i) {
-        if (i < nLen && p[i] != KXT('\\')) continue;
-        if (!IsSafeName(p + nStart, i - nStart)) return false;
-        nStart = i + 1;
-    }
-    return true;
-}
 
 Extraction::Extraction(Installation& job, _THREADPARAM* pParam) : m_job(job),
                                                                   m_pParam(pParam)
@@ -100,8 +67,6 @@ bool Extraction::Open()
         return Fail(KxStringW(), INSTALL_BAD_LENGTH, pszManifest);
     }
     m_ini.LoadFromBuffer(m_text.data(), int(m_text.size()));
-    m_in.assign(PACKAGE_BLOCK_BUFFER, 0);
-    m_out.assign(PACKAGE_CHUNK_SIZE, 0);
     if (m_job.m_bPacing) m_pPause.reset(new KxPause);
     return true;
 }
@@ -129,14 +94,7 @@ void Extraction::SendTotal(int nCount)
 
 void Extraction::ReadEntry(int nIndex, Entry& e)
 {
-    KxStringW strSection(KXT("FileInfo"));
-    strSection.AppendInt(nIndex);
-    e.nIndex = m_ini.GetInt(strSection, KXT("index"));
-    e.nSourceLen = m_ini.GetInt(strSection, KXT("filesourcelen"));
-    m_ini.GetInt(strSection, KXT("fileziplen"));
-    e.nFilePos = m_ini.GetInt(strSection, KXT("filepos"));
-    m_ini.GetString(strSection, KXT("relativepath"), KXT(""), e.strRelativePath);
-    m_ini.GetString(strSection, KXT("filename"), KXT(""), e.strFileName);
+    ReadPackageEntry(m_ini, nIndex, e);
     e.strPath = m_job.m_strInstallDir;
     e.strPath += e.strRelativePath;
     e.strPath += e.strFileName;
@@ -179,15 +137,14 @@ bool Extraction::CheckEntry(int nIndex, const Entry& e)
         str.AppendInt(ERROR_FILENAME_EXCED_RANGE);
         return Fail(str, INSTALL_OPEN_FAILED, e.strPath);
     }
-    DWORD nSize = m_package.GetSize();
-    if (e.nFilePos < 0 || nSize < sizeof(DWORD) || DWORD(e.nFilePos) > nSize - sizeof(DWORD)) {
+    if (!IsRecordInPackage(m_package, e.nFilePos)) {
         KxStringW str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
         str += KXT("_pos");
         str += e.strPath;
         str += KXT("filepos=");
         str.AppendInt(e.nFilePos);
         str += KXT("filesize=");
-        str.AppendInt(int(nSize));
+        str.AppendInt(int(m_package.GetEnd()));
         return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
     }
     return true;
@@ -221,98 +178,87 @@ bool Extraction::ExtractEntry(int nIndex)
 
 bool Extraction::ExtractRecord(KxFileEx& out, const Entry& e)
 {
-    m_package.Seek(DWORD(e.nFilePos));
-    DWORD nChunks = m_package.ReadU32();
-    // Every chunk takes at least its head and a 5-byte block: a count that
-    // cannot fit in the rest of the file is refused before any chunk is read.
-    DWORD nRoom = m_package.GetSize() - DWORD(e.nFilePos) - sizeof(DWORD);
-    if (nChunks > nRoom / PACKAGE_MIN_CHUNK) {
-        KxStringW str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
+    m_pEntry = &e;
+    m_pOut = &out;
+    RecordResult result = m_walk.Walk(m_package, e, *this);
+    m_pEntry = nullptr;
+    m_pOut = nullptr;
+    KxStringA strPathA(e.strPath.GetString());
+    KxStringW str;
+    switch (result) {
+    case RECORD_OK:
+        out.Close();
+        return true;
+    case RECORD_ENDED:  // the failed write is reported already
+        return false;
+    case RECORD_OUTSIDE:  // refused by CheckEntry before the file was made
+    case RECORD_TOO_MANY:
+        str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
         str += KXT("_count");
         str += e.strPath;
         str += KXT("chunks=");
-        AppendUnsigned(str, nChunks);
+        AppendUnsigned(str, m_walk.GetChunkCount());
         return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
-    }
-    long long nCalcSrclen = 0;
-    for (DWORD k = 0; k < nChunks; ++k) {
-        if (m_job.IsStopRequested(m_pParam)) break;
-        WORD nSrcLen = m_package.ReadU16();
-        WORD nBlockLen = m_package.ReadU16();
-        memset(m_in.data(), 0, m_in.size());
-        memset(m_out.data(), 0, m_out.size());
-        int nRead = nBlockLen ? m_package.Read(m_in.data(), nBlockLen) : 0;
-        if (nBlockLen == 0 || nRead != int(nBlockLen)) {
-            KxStringW str = GetLangText(g_nLanguage, MSG_READ_FAILED);
-            str += e.strPath;
-            return Fail(str, INSTALL_READ_FAILED, e.strFileName);
-        }
-        if (!InflateChunk(e, int(k), nSrcLen, nBlockLen)) return false;
-        if (!WriteChunk(out, e, nSrcLen)) return false;
-        nCalcSrclen += nSrcLen;
-        int nTotal = e.nSourceLen;
-        int nAmount = nSrcLen;
-        tagPROGRESSINFO info = {&nTotal, &nAmount, e.strFileName};
-        m_job.Report(INSTALL_PROGRESS, &info);
-        if (m_pPause) m_pPause->Wait(kChunkPauseMs);
-    }
-    if (nCalcSrclen != e.nSourceLen) {
-        KxStringW str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
-        str += KXT("_2");
+    case RECORD_SHORT_BLOCK:
+        str = GetLangText(g_nLanguage, MSG_READ_FAILED);
         str += e.strPath;
-        str += KXT("nCalcSrclen=");
-        str.AppendInt(int(nCalcSrclen));
-        str += KXT("iSourceLen=");
-        str.AppendInt(e.nSourceLen);
-        TraceA("install %s calcsrclen=%d recsrclen=%d\r\n", KxStringA(e.strPath.GetString()).GetString(),
-               int(nCalcSrclen), e.nSourceLen);
-        out.Close();
-        return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
+        return Fail(str, INSTALL_READ_FAILED, e.strFileName);
+    case RECORD_INFLATE:
+        TraceA("install %s index=%d usSrclen=%d ulUnziplen=%d\r\n", strPathA.GetString(), int(m_walk.GetChunk()),
+               int(m_walk.GetSrcLen()), int(m_walk.GetUnzipLen()));
+        str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
+        str += e.strPath;
+        str += KXT("usSrclen=");
+        str.AppendInt(int(m_walk.GetSrcLen()));
+        str += KXT("ulUnziplen=");
+        AppendUnsigned(str, m_walk.GetUnzipLen());
+        return Fail(str, INSTALL_INFLATE_FAILED, e.strFileName);
+    case RECORD_BAD_LENGTH:
+        break;
     }
+    int nCalcSrclen = int(m_walk.GetCalcSrcLen());
+    str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
+    str += KXT("_2");
+    str += e.strPath;
+    str += KXT("nCalcSrclen=");
+    str.AppendInt(nCalcSrclen);
+    str += KXT("iSourceLen=");
+    str.AppendInt(e.nSourceLen);
+    TraceA("install %s calcsrclen=%d recsrclen=%d\r\n", strPathA.GetString(), nCalcSrclen, e.nSourceLen);
     out.Close();
-    return true;
+    return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
 }
 
-bool Extraction::InflateChunk(const Entry& e, int nChunk, WORD nSrcLen, WORD nBlockLen)
+bool Extraction::IsStopped()
 {
-    unsigned long nResult = 0;
-    for (int nAttempt = 0; nAttempt < kInflateAttempts; ++nAttempt) {
-        unsigned long nCapacity = PACKAGE_CHUNK_SIZE;
-        nResult = UncompressBlock(m_in.data(), nBlockLen, m_out.data(), &nCapacity);
-        if (nResult == nSrcLen) return true;
-        Sleep(kRetryPauseMs);
-    }
-    KxStringA strPathA(e.strPath.GetString());
-    TraceA("install %s index=%d usSrclen=%d ulUnziplen=%d\r\n", strPathA.GetString(), nChunk,
-           int(nSrcLen), int(nResult));
-    KxStringW str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
-    str += e.strPath;
-    str += KXT("usSrclen=");
-    str.AppendInt(int(nSrcLen));
-    str += KXT("ulUnziplen=");
-    AppendUnsigned(str, nResult);
-    return Fail(str, INSTALL_INFLATE_FAILED, e.strFileName);
+    return m_job.IsStopRequested(m_pParam);
 }
 
 // A failed or short write (a full disk) ends the run: the file's length check
 // counts inflated bytes and would not notice.
-bool Extraction::WriteChunk(KxFileEx& out, const Entry& e, int nLen)
+bool Extraction::OnChunk(const unsigned char* pData, int nLen)
 {
+    const Entry& e = *m_pEntry;
     int nDone = 0;
     while (nDone < nLen) {
         SetLastError(ERROR_SUCCESS);
-        int n = out.Write(m_out.data() + nDone, nLen - nDone);
+        int n = m_pOut->Write(pData + nDone, nLen - nDone);
         if (n <= 0) {
             int nError = int(GetLastError());
             KxStringW str(kWriteFailedText);
             str += e.strPath;
             str += KXT("  errcode=");
             str.AppendInt(nError ? nError : ERROR_DISK_FULL);
-            out.Close();
+            m_pOut->Close();
             return Fail(str, INSTALL_WRITE_FAILED, e.strPath);
         }
         nDone += n;
     }
+    int nTotal = e.nSourceLen;
+    int nAmount = nLen;
+    tagPROGRESSINFO info = {&nTotal, &nAmount, e.strFileName};
+    m_job.Report(INSTALL_PROGRESS, &info);
+    if (m_pPause) m_pPause->Wait(kChunkPauseMs);
     return true;
 }
 

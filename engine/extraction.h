@@ -6,12 +6,12 @@
 #include "installation.h"
 #include "kxini.h"
 #include "kxpause.h"
-#include "package.h"
+#include "packagerecord.h"
 
 #include <memory>
 #include <vector>
 
-class Extraction {
+class Extraction : private IChunkReceiver {
 public:
     Extraction(Installation& job, _THREADPARAM* pParam);
 
@@ -26,12 +26,7 @@ public:
     void Close();
 
 private:
-    struct Entry {
-        int nIndex = 0;
-        int nSourceLen = 0;
-        int nFilePos = 0;
-        KxStringW strRelativePath;
-        KxStringW strFileName;
+    struct Entry : PackageEntry {
         KxStringW strPath;    // installation folder + relativepath + filename
         KxStringW strFolder;  // strPath up to and including its last "\"
     };
@@ -39,8 +34,9 @@ private:
     void ReadEntry(int nIndex, Entry& e);
     bool CheckEntry(int nIndex, const Entry& e);
     bool ExtractRecord(KxFileEx& out, const Entry& e);
-    bool InflateChunk(const Entry& e, int nChunk, WORD nSrcLen, WORD nBlockLen);
-    bool WriteChunk(KxFileEx& out, const Entry& e, int nLen);
+    // The record's chunks, as the walk hands them over: written, then reported.
+    bool IsStopped() override;
+    bool OnChunk(const unsigned char* pData, int nLen) override;
     // Logs the line, closes the package, sends the report; always false.
     bool Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData);
 
@@ -49,15 +45,11 @@ private:
     PackageFile m_package;
     std::vector<unsigned char> m_text;
     KxIniFile m_ini;
-    // One chunk at a time, reused for every chunk of every file.
-    std::vector<unsigned char> m_in;
-    std::vector<unsigned char> m_out;
+    RecordWalk m_walk;
+    // The entry and output file of the record being walked.
+    const Entry* m_pEntry = nullptr;
+    KxFileEx* m_pOut = nullptr;
     // The pause after each chunk, while the files are written; none when the
     // job runs unpaced.
     std::unique_ptr<KxPause> m_pPause;
 };
-
-// Whether relativepath + filename stays inside the installation folder: every
-// "\"-separated name in it non-empty (so no leading "\"), not made of dots and
-// spaces only (".", ".."), and without "/" or ":" (drives, streams).
-bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName);

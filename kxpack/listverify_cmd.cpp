@@ -1,13 +1,11 @@
 // list and verify: read a package back with the installer's own reader.
 #include "commands.h"
-#include "extraction.h"
 #include "gbk.h"
-#include "kxini.h"
-#include "package.h"
+#include "packagerecord.h"
 #include "textconv.h"
+#include "titlefield.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace kxpack {
@@ -26,13 +24,12 @@ std::string Utf8(const KXCHAR* p)
     return Utf16ToUtf8(U16(p));
 }
 
-struct Entry {
-    int nIndex = 0;
-    int nFilePos = 0;
-    int nSourceLen = 0;
-    int nZipLen = 0;
-    KxStringW strRelativePath;
-    KxStringW strFileName;
+// The installer's record walk with nothing written: verify needs only the
+// walk's result.
+class DiscardChunks : public IChunkReceiver {
+public:
+    bool IsStopped() override { return false; }
+    bool OnChunk(const unsigned char*, int) override { return true; }
 };
 
 class Package {
@@ -44,10 +41,10 @@ public:
         std::u16string wide = Utf8ToUtf16(m_path);
         if (!m_file.Open(reinterpret_cast<const KXCHAR*>(wide.c_str())))
             return Fail(strError, "cannot open");
-        char title[PACKAGE_TITLE_SIZE];
+        char title[PACKAGE_TITLE_SIZE + 1];
         ReadTitleField(m_file, title);
         std::u16string wideTitle;
-        if (!GbkToTitle(std::string(title, strnlen(title, sizeof(title))), wideTitle))
+        if (!GbkToTitle(title, wideTitle))
             return Fail(strError, "title field is not GBK text");
         m_title = Utf16ToUtf8(wideTitle);
         std::vector<unsigned char> text;
@@ -60,64 +57,45 @@ public:
         }
         m_ini.LoadFromBuffer(text.data(), int(text.size()));
         int nCount = m_ini.GetFileCount();
-        for (int i = 0; i < nCount; ++i) {
-            KxStringW strSection(KXT("FileInfo"));
-            strSection.AppendInt(i);
-            Entry e;
-            e.nIndex = m_ini.GetInt(strSection, KXT("index"));
-            e.nFilePos = m_ini.GetInt(strSection, KXT("filepos"));
-            e.nSourceLen = m_ini.GetInt(strSection, KXT("filesourcelen"));
-            e.nZipLen = m_ini.GetInt(strSection, KXT("fileziplen"));
-            m_ini.GetString(strSection, KXT("relativepath"), KXT(""), e.strRelativePath);
-            m_ini.GetString(strSection, KXT("filename"), KXT(""), e.strFileName);
-            m_entries.push_back(e);
-        }
+        m_entries.resize(size_t(nCount > 0 ? nCount : 0));
+        for (int i = 0; i < nCount; ++i) ReadPackageEntry(m_ini, i, m_entries[size_t(i)]);
         return true;
     }
 
-    // Inflates entry i's record; false with a message on the first fault.
+    // The installer's checks of entry i, in its order; false with a message
+    // on the first fault. Entry 0, the installer itself, is never read.
     bool Check(size_t i, std::string& strError)
     {
-        const Entry& e = m_entries[i];
+        const PackageEntry& e = m_entries[i];
         std::string name = "entry " + std::to_string(i) + " (" + Utf8(e.strRelativePath) + Utf8(e.strFileName) + ")";
+        if (i == 0) return true;
         if (e.nIndex != int(i)) return Fail(strError, name + ": index " + std::to_string(e.nIndex));
-        if (i == 0) {
-            if (e.nFilePos != 0 || e.nSourceLen != e.nZipLen || e.nSourceLen < 0 ||
-                DWORD(e.nSourceLen) > m_file.GetSize())
-                return Fail(strError, name + ": does not describe the stub");
-            return true;
-        }
         if (!IsSafeEntryPath(e.strRelativePath, e.strFileName))
             return Fail(strError, name + ": path leads out of the installation folder");
-        if (e.nFilePos < 0 || DWORD(e.nFilePos) + 4 > m_file.GetSize())
-            return Fail(strError, name + ": record outside the file");
-        m_file.Seek(DWORD(e.nFilePos));
-        DWORD nChunks = m_file.ReadU32();
-        long long nSum = 0, nZip = 0;
-        std::vector<unsigned char> in(PACKAGE_BLOCK_BUFFER), out(PACKAGE_CHUNK_SIZE);
-        for (DWORD k = 0; k < nChunks; ++k) {
-            std::string chunk = name + ": chunk " + std::to_string(k);
-            WORD nSrc = m_file.ReadU16();
-            WORD nBlock = m_file.ReadU16();
-            if (nBlock == 0 || m_file.Read(in.data(), nBlock) != int(nBlock))
-                return Fail(strError, chunk + ": block cut short");
-            unsigned long nCap = PACKAGE_CHUNK_SIZE;
-            if (nSrc == 0 || UncompressBlock(in.data(), nBlock, out.data(), &nCap) != nSrc)
-                return Fail(strError, chunk + ": does not inflate to its " + std::to_string(nSrc) + " bytes");
-            nSum += nSrc;
-            nZip += nBlock;
+        DiscardChunks discard;
+        switch (m_walk.Walk(m_file, e, discard)) {
+        case RECORD_OK:
+        case RECORD_ENDED:
+            return true;
+        case RECORD_OUTSIDE:
+            return Fail(strError, name + ": record outside the package");
+        case RECORD_TOO_MANY:
+            return Fail(strError, name + ": " + std::to_string(m_walk.GetChunkCount()) +
+                                      " chunks cannot fit in the rest of the package");
+        case RECORD_SHORT_BLOCK:
+            return Fail(strError, name + ": chunk " + std::to_string(m_walk.GetChunk()) + ": block cut short");
+        case RECORD_INFLATE:
+            return Fail(strError, name + ": chunk " + std::to_string(m_walk.GetChunk()) + ": does not inflate to its " +
+                                      std::to_string(m_walk.GetSrcLen()) + " bytes");
+        case RECORD_BAD_LENGTH:
+            break;
         }
-        if (nSum != e.nSourceLen)
-            return Fail(strError, name + ": chunks hold " + std::to_string(nSum) + " bytes, manifest says " +
-                                      std::to_string(e.nSourceLen));
-        if (nZip != e.nZipLen)
-            return Fail(strError, name + ": blocks hold " + std::to_string(nZip) + " bytes, manifest says " +
-                                      std::to_string(e.nZipLen));
-        return true;
+        return Fail(strError, name + ": chunks hold " + std::to_string(m_walk.GetCalcSrcLen()) +
+                                  " bytes, manifest says " + std::to_string(e.nSourceLen));
     }
 
     const std::string& Title() const { return m_title; }
-    const std::vector<Entry>& Entries() const { return m_entries; }
+    const std::vector<PackageEntry>& Entries() const { return m_entries; }
 
 private:
     bool Fail(std::string& strError, const std::string& msg)
@@ -130,7 +108,8 @@ private:
     PackageFile m_file;
     KxIniFile m_ini;
     std::string m_title;
-    std::vector<Entry> m_entries;
+    std::vector<PackageEntry> m_entries;
+    RecordWalk m_walk;
 };
 
 bool OnePackage(const Args& args, const char* pszCommand, std::string& path, int& nStatus)
@@ -155,7 +134,7 @@ int ListCommand(const Args& args)
     printf("title: %s\n", package.Title().c_str());
     printf("entries: %zu\n", package.Entries().size());
     printf("%6s %10s %10s %10s  %s\n", "index", "filepos", "size", "packed", "path");
-    for (const Entry& e : package.Entries())
+    for (const PackageEntry& e : package.Entries())
         printf("%6d %10d %10d %10d  %s%s\n", e.nIndex, e.nFilePos, e.nSourceLen, e.nZipLen,
                Utf8(e.strRelativePath).c_str(), Utf8(e.strFileName).c_str());
     return 0;

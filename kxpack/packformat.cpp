@@ -80,8 +80,8 @@ Bytes Trailer(uint32_t iIniFileLen, uint32_t nZipLen, const std::string& titleBy
     PutU32(out, nZipLen);
     out.insert(out.end(), titleBytes.begin(),
                titleBytes.begin() + std::min<size_t>(titleBytes.size(), kTitleFieldSize - 1));
-    out.resize(8 + kTitleFieldSize, 0);
-    out.insert(out.end(), pszMagic, pszMagic + 8);
+    out.resize(kTrailerSize - PACKAGE_MAGIC_SIZE, 0);
+    out.insert(out.end(), pszMagic, pszMagic + PACKAGE_MAGIC_SIZE);
     return out;
 }
 

@@ -2,16 +2,18 @@
 // appends behind the stub (file records, manifest block, trailer).
 #pragma once
 
+#include "packagelayout.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace kxpack {
 
-constexpr uint32_t kTrailerSize = 144;
-constexpr uint32_t kTitleFieldSize = 128;
-constexpr uint32_t kChunkSize = 32768;
-constexpr char kTrailerMagic[9] = "AABBCCDD";
+constexpr uint32_t kTrailerSize = PACKAGE_TRAILER_SIZE;
+constexpr uint32_t kTitleFieldSize = PACKAGE_TITLE_SIZE;
+constexpr uint32_t kChunkSize = PACKAGE_CHUNK_SIZE;
+constexpr char kTrailerMagic[PACKAGE_MAGIC_SIZE + 1] = PACKAGE_MAGIC;
 
 typedef std::vector<uint8_t> Bytes;
 

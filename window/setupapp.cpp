@@ -2,9 +2,9 @@
 #include <commctrl.h>
 #include <ole2.h>
 #include "gdiplussession.h"
-#include "producttitle.h"
 #include "registration.h"
 #include "setupdlg.h"
+#include "titlefield.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ void LoadProductName()
 {
     KXCHAR szPath[2048] = {0};
     GetModuleFileNameW(nullptr, szPath, 2048);
-    char field[TITLE_FIELD_SIZE + 1];
+    char field[PACKAGE_TITLE_SIZE + 1];
     ReadTitleField(szPath, field);
     ProductNameFromTitle(field, g_szProductName, sizeof(g_szProductName));
 }

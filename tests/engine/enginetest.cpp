@@ -99,18 +99,18 @@ void WriteFiles(const fs::path& dir, const FileSet& files)
     for (const auto& f : files) WriteBytes(dir / fs::u8path(f.first), f.second);
 }
 
-fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title)
+fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title, const Bytes& stub)
 {
     fs::path src = tmp / "src";
-    fs::path stub = tmp / "stub.exe";
+    fs::path stubPath = tmp / "stub.exe";
     fs::path out = tmp / "setup.exe";
     fs::remove_all(src);
     WriteFiles(src, files);
     fs::create_directories(src);
-    Bytes stubBytes = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 'k', 'x', 's', 't', 'u', 'b'};
-    WriteBytes(stub, stubBytes);
+    const Bytes kSmallStub = {'M', 'Z', 0x90, 0, 3, 0, 0, 0, 'k', 'x', 's', 't', 'u', 'b'};
+    WriteBytes(stubPath, stub.empty() ? kSmallStub : stub);
     kxpack::BuildOptions opts;
-    opts.pathStub = stub;
+    opts.pathStub = stubPath;
     opts.pathDir = src;
     opts.pathOut = out;
     opts.strTitle = title;

@@ -53,8 +53,9 @@ FileSet ThreeFiles();
 std::u16string Msg(int nId);
 
 // Builds OUT from the files with the package writer; the stub is a small fixed
-// byte string. Fails the current test on a refusal.
-fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title = u"KxTest");
+// byte string unless one is given. Fails the current test on a refusal.
+fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title = u"KxTest",
+                      const Bytes& stub = Bytes());
 
 // The package's pieces, for damaging it.
 struct Layout {

@@ -1,20 +1,25 @@
-#include "producttitle.h"
-#include <string.h>
-#include "kxfile.h"
+#include "titlefield.h"
+
 #include "kxstring.h"
 
-void ReadTitleField(const KXCHAR* path, char (&field)[TITLE_FIELD_SIZE + 1])
+#include <string.h>
+
+void ReadTitleField(const KXCHAR* path, char (&field)[PACKAGE_TITLE_SIZE + 1])
+{
+    PackageFile package;
+    package.Open(path);
+    ReadTitleField(package, field);
+    package.Close();
+}
+
+void ReadTitleField(PackageFile& package, char (&field)[PACKAGE_TITLE_SIZE + 1])
 {
     memset(field, 0, sizeof(field));
-    KxFileEx file;
-    if (!file.Open(path, KxFileEx::accessRead))
-        return;
-    DWORD dwSize = GetFileSize(file.GetHandle(), nullptr);
-    // A file shorter than the trailer has no title field; seeking before its
-    // start would fail anyway, so the field stays empty.
-    if (dwSize != INVALID_FILE_SIZE && dwSize >= TITLE_FIELD_FROM_END && SetFilePointer(file.GetHandle(), static_cast<LONG>(dwSize - TITLE_FIELD_FROM_END), nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER)
-        file.Read(field, TITLE_FIELD_SIZE);
-    file.Close();
+    // A package shorter than the trailer has no title field; a seek before
+    // the file's start would read its first bytes instead.
+    if (package.GetEnd() < PACKAGE_TRAILER_SIZE) return;
+    package.Seek(package.GetEnd() - PACKAGE_TITLE_FROM_END);
+    if (package.Read(field, PACKAGE_TITLE_SIZE) != PACKAGE_TITLE_SIZE) memset(field, 0, sizeof(field));
 }
 
 void ProductNameFromTitle(const char* field, char* name, int nNameSize)

@@ -1,6 +1,7 @@
 // UncompressBlock and the manifest reader on their own.
 #include "enginetest.h"
 #include "package.h"
+#include "titlefield.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ TEST(PackageFile, TitleFieldOfAPackage)
     PackageFile f;
     std::u16string p = pkg.u16string();
     ASSERT_TRUE(f.Open(reinterpret_cast<const KXCHAR*>(p.c_str())));
-    char title[PACKAGE_TITLE_SIZE];
+    char title[PACKAGE_TITLE_SIZE + 1];
     ReadTitleField(f, title);
     EXPECT_EQ(Ansi(u"产品名;第二;third"), std::string(title));
     std::vector<unsigned char> text;

@@ -1,0 +1,36 @@
+// The installer's own executable file, or another installer, opened for
+// reading its package.
+#pragma once
+
+#include "kxfile.h"
+#include "kxtypes.h"
+
+// Where the package ends in a file of nFileSize bytes. A signed installer
+// carries a certificate table behind the package, named by the PE security
+// directory (data directory 4: file offset and size); when that table ends
+// exactly at the file's end, the package ends where the table begins, less
+// the up to 7 zero bytes the signer put in front of it to align it to 8.
+// Any other directory (none, pointing outside the file, into the program
+// image, or not ending at the file's end) leaves the end at nFileSize.
+// Reads only inside the file.
+DWORD FindPackageEnd(KxFileEx& file, DWORD nFileSize);
+
+// Every read stops at the package's end, so a package reads the same signed
+// or not. Every read of a number yields 0 unless all its bytes arrive, so a
+// cut package fails on the checks that follow instead of on garbage.
+class PackageFile {
+public:
+    bool Open(const KXCHAR* pszPath);
+    void Close();
+    // The package's end: the trailer's last byte is just before it.
+    DWORD GetEnd() const { return m_nEnd; }
+    void Seek(DWORD nPos);
+    DWORD ReadU32();
+    WORD ReadU16();
+    int Read(void* pBuffer, int nLen);
+
+private:
+    KxFileEx m_file;
+    DWORD m_nEnd = 0;
+    DWORD m_nPos = 0;
+};

@@ -1,0 +1,103 @@
+#include "packagerecord.h"
+
+#include <string.h>
+
+namespace {
+
+const int kInflateAttempts = 3;
+const DWORD kRetryPauseMs = 10;
+
+bool IsSafeName(const KXCHAR* p, int n)
+{
+    if (n <= 0) return false;
+    bool bOnlyDots = true;
+    for (int i = 0; i < n; ++i) {
+        KXCHAR c = p[i];
+        if (c == KXT('/') || c == KXT(':') || c == 0) return false;
+        if (c != KXT('.') && c != KXT(' ')) bOnlyDots = false;
+    }
+    // Windows drops trailing dots and spaces, so ". ." or "... " would name
+    // the folder itself or its parent.
+    return !bOnlyDots;
+}
+
+}  // namespace
+
+void ReadPackageEntry(KxIniFile& ini, int nIndex, PackageEntry& e)
+{
+    KxStringW strSection(KXT("FileInfo"));
+    strSection.AppendInt(nIndex);
+    e.nIndex = ini.GetInt(strSection, KXT("index"));
+    e.nSourceLen = ini.GetInt(strSection, KXT("filesourcelen"));
+    e.nZipLen = ini.GetInt(strSection, KXT("fileziplen"));
+    e.nFilePos = ini.GetInt(strSection, KXT("filepos"));
+    ini.GetString(strSection, KXT("relativepath"), KXT(""), e.strRelativePath);
+    ini.GetString(strSection, KXT("filename"), KXT(""), e.strFileName);
+}
+
+bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName)
+{
+    // Checked as joined, since the job joins them: every "\"-separated name of
+    // relativepath + filename must be a plain name.
+    KxStringW strJoined = strRelativePath;
+    strJoined += strFileName;
+    const KXCHAR* p = strJoined;
+    int nLen = strJoined.GetLength();
+    int nStart = 0;
+    for (int i = 0; i <= nLen; ++i) {
+        if (i < nLen && p[i] != KXT('\\')) continue;
+        if (!IsSafeName(p + nStart, i - nStart)) return false;
+        nStart = i + 1;
+    }
+    return true;
+}
+
+bool IsRecordInPackage(const PackageFile& package, int nFilePos)
+{
+    DWORD nEnd = package.GetEnd();
+    return nFilePos >= 0 && nEnd >= sizeof(DWORD) && DWORD(nFilePos) <= nEnd - sizeof(DWORD);
+}
+
+RecordWalk::RecordWalk() : m_in(PACKAGE_BLOCK_BUFFER, 0),
+                           m_out(PACKAGE_CHUNK_SIZE, 0)
+{
+}
+
+RecordResult RecordWalk::Walk(PackageFile& package, const PackageEntry& e, IChunkReceiver& receiver)
+{
+    m_nChunks = m_nChunk = 0;
+    m_nSrcLen = 0;
+    m_nUnziplen = 0;
+    m_nCalcSrclen = 0;
+    if (!IsRecordInPackage(package, e.nFilePos)) return RECORD_OUTSIDE;
+    package.Seek(DWORD(e.nFilePos));
+    m_nChunks = package.ReadU32();
+    // Every chunk takes at least its head and a 5-byte block: a count that
+    // cannot fit in the rest of the package is refused before any chunk is read.
+    DWORD nRoom = package.GetEnd() - DWORD(e.nFilePos) - sizeof(DWORD);
+    if (m_nChunks > nRoom / PACKAGE_MIN_CHUNK) return RECORD_TOO_MANY;
+    for (m_nChunk = 0; m_nChunk < m_nChunks; ++m_nChunk) {
+        if (receiver.IsStopped()) break;
+        m_nSrcLen = package.ReadU16();
+        WORD nBlockLen = package.ReadU16();
+        memset(m_in.data(), 0, m_in.size());
+        memset(m_out.data(), 0, m_out.size());
+        int nRead = nBlockLen ? package.Read(m_in.data(), nBlockLen) : 0;
+        if (nBlockLen == 0 || nRead != int(nBlockLen)) return RECORD_SHORT_BLOCK;
+        if (!Inflate(nBlockLen)) return RECORD_INFLATE;
+        if (!receiver.OnChunk(m_out.data(), m_nSrcLen)) return RECORD_ENDED;
+        m_nCalcSrclen += m_nSrcLen;
+    }
+    return m_nCalcSrclen == e.nSourceLen ? RECORD_OK : RECORD_BAD_LENGTH;
+}
+
+bool RecordWalk::Inflate(WORD nBlockLen)
+{
+    for (int nAttempt = 0; nAttempt < kInflateAttempts; ++nAttempt) {
+        unsigned long nCapacity = PACKAGE_CHUNK_SIZE;
+        m_nUnziplen = UncompressBlock(m_in.data(), nBlockLen, m_out.data(), &nCapacity);
+        if (m_nUnziplen == m_nSrcLen) return true;
+        Sleep(kRetryPauseMs);
+    }
+    return false;
+}
