@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "packagefile.h"
 #include "packwriter.h"
 #include "textconv.h"
 
@@ -83,6 +84,13 @@ int BuildCommand(const Args& args)
     if (!bTitle) return Error("build: --title TITLE is required", 2);
     if (out.empty()) return Error("build: -o OUT.exe is required", 2);
     if (dir.empty()) return Error("build: the folder to pack is missing", 2);
+
+    // A signature covers the bytes before it: the package appended behind a
+    // signed stub would break it, and its table would sit inside the installer.
+    std::u16string stubPath = Utf8ToUtf16(stub);
+    if (IsSignedImage(reinterpret_cast<const KXCHAR*>(stubPath.c_str())))
+        return Error(stub + ": the stub is signed already; signing comes last, on the finished installer "
+                            "(kxpack build, then osslsigncode sign or signtool sign)");
 
     opts.pathStub = std::filesystem::u8path(stub);
     opts.pathOut = std::filesystem::u8path(out);

@@ -107,6 +107,17 @@ DWORD FindPackageEnd(KxFileEx& file, DWORD nFileSize)
     return nEnd;
 }
 
+bool IsSignedImage(const KXCHAR* pszPath)
+{
+    KxFileEx file;
+    if (!file.Open(pszPath, KxFileEx::accessRead)) return false;
+    DWORD nSize = GetFileSize(file.GetHandle(), nullptr);
+    DWORD nTable = 0, nTableSize = 0;
+    bool bSigned = nSize != INVALID_FILE_SIZE && ImageEnd(file, nSize, &nTable, &nTableSize) != 0 && nTableSize != 0;
+    file.Close();
+    return bSigned;
+}
+
 bool PackageFile::Open(const KXCHAR* pszPath)
 {
     m_nEnd = 0;

@@ -15,6 +15,10 @@
 // Reads only inside the file.
 DWORD FindPackageEnd(KxFileEx& file, DWORD nFileSize);
 
+// Whether the PE image at path names a certificate table at all: a signed
+// program. False for a file that cannot be read or is no PE image.
+bool IsSignedImage(const KXCHAR* pszPath);
+
 // Every read stops at the package's end, so a package reads the same signed
 // or not. Every read of a number yields 0 unless all its bytes arrive, so a
 // cut package fails on the checks that follow instead of on garbage.

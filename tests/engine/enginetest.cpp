@@ -1,5 +1,7 @@
 #include "enginetest.h"
 
+#include <cstring>
+
 #include "installlog.h"
 #include "packwriter.h"
 #include "textconv.h"
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <random>
@@ -120,12 +123,73 @@ fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16st
     return out;
 }
 
-namespace {
-
 uint32_t U32At(const Bytes& b, size_t off)
 {
     return off + 4 <= b.size() ? kxpack::GetU32(&b[off]) : 0;
 }
+
+Bytes PeStub(bool bPlus, size_t nOverlay)
+{
+    const size_t kPeAt = 0x40;
+    Bytes b(0x400, 0);
+    b[0] = 'M';
+    b[1] = 'Z';
+    PutU32At(b, 0x3C, uint32_t(kPeAt));
+    PutU32At(b, kPeAt, 0x00004550);
+    PutU16At(b, kPeAt + 4, bPlus ? 0x8664 : 0x14C);
+    PutU16At(b, kPeAt + 6, 1);                   // sections
+    PutU16At(b, kPeAt + 20, bPlus ? 240 : 224);  // optional header size
+    PutU16At(b, kPeAt + 22, 0x0102);             // executable, 32-bit words
+    PutU16At(b, kPeOptionalAt, bPlus ? 0x20B : 0x10B);
+    PutU32At(b, kPeOptionalAt + 16, 0x1000);              // entry point
+    PutU32At(b, kPeOptionalAt + 32, 0x1000);              // section alignment
+    PutU32At(b, kPeOptionalAt + 36, 0x200);               // file alignment
+    PutU16At(b, kPeOptionalAt + 40, 4);                   // operating system version
+    PutU16At(b, kPeOptionalAt + 48, 4);                   // subsystem version
+    PutU32At(b, kPeOptionalAt + 56, 0x2000);              // SizeOfImage
+    PutU32At(b, kPeOptionalAt + 60, 0x200);               // SizeOfHeaders
+    PutU16At(b, kPeOptionalAt + 68, 2);                   // GUI
+    PutU32At(b, kPeOptionalAt + (bPlus ? 108 : 92), 16);  // data directories
+    size_t nSection = kPeOptionalAt + (bPlus ? 240 : 224);
+    memcpy(&b[nSection], ".text", 5);
+    PutU32At(b, nSection + 8, 0x200);    // VirtualSize
+    PutU32At(b, nSection + 12, 0x1000);  // VirtualAddress
+    PutU32At(b, nSection + 16, 0x200);   // SizeOfRawData
+    PutU32At(b, nSection + 20, 0x200);   // PointerToRawData
+    PutU32At(b, nSection + 36, 0x60000020);
+    b[0x200] = 0xC3;  // ret
+    b.insert(b.end(), nOverlay, 'o');
+    return b;
+}
+
+size_t SecurityEntryAt(bool bPlus)
+{
+    return kPeOptionalAt + (bPlus ? 112 : 96) + 4 * 8;
+}
+
+void SetSecurity(Bytes& file, bool bPlus, uint32_t nOffset, uint32_t nSize)
+{
+    PutU32At(file, SecurityEntryAt(bPlus), nOffset);
+    PutU32At(file, SecurityEntryAt(bPlus) + 4, nSize);
+}
+
+void SignLikeASigner(Bytes& file, bool bPlus, int nSignatures)
+{
+    file.resize((file.size() + 7) / 8 * 8, 0);
+    uint32_t nTable = uint32_t(file.size());
+    for (int i = 0; i < nSignatures; ++i) {
+        size_t nAt = file.size();
+        uint32_t nLen = 8 + 301 + uint32_t(i);
+        file.resize(nAt + (nLen + 7) / 8 * 8, 0);
+        PutU32At(file, nAt, nLen);
+        PutU16At(file, nAt + 4, 0x0200);  // revision 2
+        PutU16At(file, nAt + 6, 0x0002);  // PKCS#7 signed data
+        for (size_t k = nAt + 8; k < nAt + nLen; ++k) file[k] = uint8_t(0x30 + k % 7);
+    }
+    SetSecurity(file, bPlus, nTable, uint32_t(file.size()) - nTable);
+}
+
+namespace {
 
 // The value of key in [FileInfo<i>], as text.
 std::u16string ManifestValue(const std::u16string& text, int nEntry, const std::string& key)

@@ -72,9 +72,22 @@ size_t ChunkOffset(const Bytes& package, int nEntry, int nChunk);
 void ReplaceManifest(Bytes& package, const std::u16string& text, int nLenDelta = 0);
 void EditManifest(Bytes& package, const std::function<void(std::u16string&)>& edit);
 void PutU32At(Bytes& b, size_t off, uint32_t v);
+uint32_t U32At(const Bytes& b, size_t off);  // 0 past the end
 void PutU16At(Bytes& b, size_t off, uint16_t v);
 // Replaces the value of key in section [FileInfo<i>].
 void SetManifestValue(std::u16string& text, int nEntry, const std::string& key, const std::u16string& value);
+
+// A small PE image for a stub: headers in 0x200 bytes and one section of
+// 0x200 bytes, followed by nOverlay bytes that are no part of the image.
+Bytes PeStub(bool bPlus, size_t nOverlay = 0);
+const size_t kPeOptionalAt = 0x40 + 4 + 20;
+// Where PeStub's security directory entry (file offset, size) lies.
+size_t SecurityEntryAt(bool bPlus);
+void SetSecurity(Bytes& file, bool bPlus, uint32_t nOffset, uint32_t nSize);
+// Signs as a signer lays it out: zeros up to a multiple of 8, then one
+// 8-aligned WIN_CERTIFICATE record per signature (bytes that stand in for
+// PKCS#7), the security directory pointing at them.
+void SignLikeASigner(Bytes& file, bool bPlus, int nSignatures = 1);
 
 struct Report {
     int nCode = 0;

@@ -124,3 +124,43 @@ TEST(Cli, MissingProgramsNeedAllowMissing)
 }
 
 }  // namespace
+
+namespace {
+
+// Signing covers everything before the certificate table, so a package
+// appended behind a signed stub would void the signature.
+TEST(Cli, BuildRefusesASignedStub)
+{
+    Fixture f;
+    Bytes stub = PeStub(false, 3);
+    WriteBytes(f.tmp / "stub.exe", stub);
+    EXPECT_EQ(0, f.Build().nStatus);
+    SignLikeASigner(stub, false);
+    WriteBytes(f.tmp / "stub.exe", stub);
+    fs::remove(f.out);
+    Result r = f.Build();
+    EXPECT_EQ(1, r.nStatus);
+    EXPECT_NE(std::string::npos, r.strOut.find("stub.exe: the stub is signed already; signing comes last, on the finished installer"))
+        << r.strOut;
+    EXPECT_FALSE(fs::exists(f.out));
+}
+
+// list, verify and install read a signed installer as the unsigned one.
+TEST(Cli, ASignedInstallerListsVerifiesAndInstalls)
+{
+    Fixture f;
+    WriteBytes(f.tmp / "stub.exe", PeStub(false, 1));
+    ASSERT_EQ(0, f.Build().nStatus);
+    std::string list = Kxpack("list " + Q(f.out)).strOut;
+    Bytes pkg = ReadBytes(f.out);
+    SignLikeASigner(pkg, false, 2);
+    WriteBytes(f.out, pkg);
+    Result signedList = Kxpack("list " + Q(f.out));
+    EXPECT_EQ(0, signedList.nStatus);
+    EXPECT_EQ(list, signedList.strOut);
+    EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
+    EXPECT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    EXPECT_TRUE(ReadBytes(f.tmp / "inst" / "scrvelmo.exe") == Pattern(40000, 1));
+}
+
+}  // namespace

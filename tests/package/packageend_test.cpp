@@ -1,7 +1,6 @@
 // Where the package ends: at the file's end, or in front of the certificate
 // table a signer appended. The tables here are laid out as signers write
-// them (zeros to align to 8, then WIN_CERTIFICATE records, the security
-// directory pointing at them); the signing tests sign with a real signer.
+// them (SignLikeASigner); tests/package/signing signs with a real signer.
 #include "enginetest.h"
 #include "package.h"
 #include "titlefield.h"
@@ -9,70 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace kxtest;
 
 namespace {
-
-uint32_t ReadU32(const Bytes& b, size_t off)
-{
-    return kxpack::GetU32(&b[off]);
-}
-
-const size_t kPeAt = 0x40;
-const size_t kOptionalAt = kPeAt + 4 + 20;
-
-size_t SecurityEntryAt(bool bPlus)
-{
-    return kOptionalAt + (bPlus ? 112 : 96) + 4 * 8;
-}
-
-// A small PE image: headers in 0x200 bytes and one section of 0x200 bytes,
-// followed by nOverlay bytes that are no part of the image.
-Bytes PeStub(bool bPlus, size_t nOverlay = 0)
-{
-    Bytes b(0x400, 0);
-    b[0] = 'M';
-    b[1] = 'Z';
-    PutU32At(b, 0x3C, uint32_t(kPeAt));
-    PutU32At(b, kPeAt, 0x00004550);
-    PutU16At(b, kPeAt + 4, bPlus ? 0x8664 : 0x14C);
-    PutU16At(b, kPeAt + 6, 1);                   // sections
-    PutU16At(b, kPeAt + 20, bPlus ? 240 : 224);  // optional header size
-    PutU16At(b, kOptionalAt, bPlus ? 0x20B : 0x10B);
-    PutU32At(b, kOptionalAt + 60, 0x200);               // SizeOfHeaders
-    PutU32At(b, kOptionalAt + (bPlus ? 108 : 92), 16);  // data directories
-    size_t nSection = kOptionalAt + (bPlus ? 240 : 224);
-    memcpy(&b[nSection], ".text", 5);
-    PutU32At(b, nSection + 16, 0x200);  // SizeOfRawData
-    PutU32At(b, nSection + 20, 0x200);  // PointerToRawData
-    b.insert(b.end(), nOverlay, 'o');
-    return b;
-}
-
-void SetSecurity(Bytes& file, bool bPlus, uint32_t nOffset, uint32_t nSize)
-{
-    PutU32At(file, SecurityEntryAt(bPlus), nOffset);
-    PutU32At(file, SecurityEntryAt(bPlus) + 4, nSize);
-}
-
-// Signs as a signer does: zeros up to a multiple of 8, then one 8-aligned
-// WIN_CERTIFICATE record per signature.
-void Sign(Bytes& file, bool bPlus, int nSignatures = 1)
-{
-    file.resize((file.size() + 7) / 8 * 8, 0);
-    uint32_t nTable = uint32_t(file.size());
-    for (int i = 0; i < nSignatures; ++i) {
-        size_t nAt = file.size();
-        uint32_t nLen = 8 + 301 + uint32_t(i);
-        file.resize(nAt + (nLen + 7) / 8 * 8, 0);
-        PutU32At(file, nAt, nLen);
-        PutU16At(file, nAt + 4, 0x0200);  // revision 2
-        PutU16At(file, nAt + 6, 0x0002);  // PKCS#7 signed data
-        for (size_t k = nAt + 8; k < nAt + nLen; ++k) file[k] = uint8_t(0x30 + k % 7);
-    }
-    SetSecurity(file, bPlus, nTable, uint32_t(file.size()) - nTable);
-}
 
 DWORD PackageEnd(const fs::path& path, std::string* pTitle = nullptr)
 {
@@ -109,7 +49,7 @@ TEST(PackageEnd, ASignedPackageEndsWhereItsUnsignedFileEnded)
                 fs::path pkg = BuildPackage(tmp, kFiles, u"产品;签名", PeStub(bPlus, nOverlay));
                 Bytes unsigned_ = ReadBytes(pkg);
                 Bytes file = unsigned_;
-                Sign(file, bPlus, nSignatures);
+                SignLikeASigner(file, bPlus, nSignatures);
                 WriteBytes(pkg, file);
                 SCOPED_TRACE("PE32+ " + std::to_string(bPlus) + " overlay " + std::to_string(nOverlay) +
                              " signatures " + std::to_string(nSignatures));
@@ -130,7 +70,7 @@ TEST(PackageEnd, ReadsStopAtThePackagesEnd)
     fs::path pkg = BuildPackage(tmp, kFiles, u"x", PeStub(false, 3));
     Bytes file = ReadBytes(pkg);
     size_t nEnd = file.size();
-    Sign(file, false);
+    SignLikeASigner(file, false);
     WriteBytes(pkg, file);
     PackageFile f;
     std::u16string wide = pkg.u16string();
@@ -157,17 +97,17 @@ TEST(PackageEnd, OtherDirectoriesLeaveTheEndAtTheFilesEnd)
         {"unsigned", [](Bytes&) {}},
         {"past the end of the file",
          [](Bytes& f) {
-             Sign(f, false);
-             PutU32At(f, SecurityEntryAt(false) + 4, ReadU32(f, SecurityEntryAt(false) + 4) + 8);
+             SignLikeASigner(f, false);
+             PutU32At(f, SecurityEntryAt(false) + 4, U32At(f, SecurityEntryAt(false) + 4) + 8);
          }},
         {"offset and size wrapping around",
          [](Bytes& f) {
-             Sign(f, false);
+             SignLikeASigner(f, false);
              SetSecurity(f, false, 0xFFFFFFF0u, uint32_t(f.size()) + 0x10);
          }},
         {"not ending at the file's end",
          [](Bytes& f) {
-             Sign(f, false);
+             SignLikeASigner(f, false);
              f.insert(f.end(), 16, 'z');
          }},
         {"into the program image",
@@ -177,24 +117,24 @@ TEST(PackageEnd, OtherDirectoriesLeaveTheEndAtTheFilesEnd)
         {"size 0", [](Bytes& f) { SetSecurity(f, false, uint32_t(f.size()), 0); }},
         {"first record longer than the table",
          [](Bytes& f) {
-             Sign(f, false);
-             uint32_t nTable = ReadU32(f, SecurityEntryAt(false));
+             SignLikeASigner(f, false);
+             uint32_t nTable = U32At(f, SecurityEntryAt(false));
              PutU32At(f, nTable, 0x10000);
          }},
         {"no directory entry 4",
          [](Bytes& f) {
-             Sign(f, false);
-             PutU32At(f, kOptionalAt + 92, 4);
+             SignLikeASigner(f, false);
+             PutU32At(f, kPeOptionalAt + 92, 4);
          }},
         {"PE header outside the file",
          [](Bytes& f) {
-             Sign(f, false);
+             SignLikeASigner(f, false);
              PutU32At(f, 0x3C, 0x7FFFFFF0u);
          }},
         {"section data outside the file",
          [](Bytes& f) {
-             Sign(f, false);
-             PutU32At(f, kOptionalAt + 224 + 16, 0x7FFFFFF0u);
+             SignLikeASigner(f, false);
+             PutU32At(f, kPeOptionalAt + 224 + 16, 0x7FFFFFF0u);
          }},
     };
     for (const Case& c : cases) {
@@ -214,7 +154,7 @@ TEST(PackageEnd, ASignedPackageInstalls)
     fs::path pkg = BuildPackage(tmp, kFiles, u"签名产品", PeStub(false, 6));
     RunResult plain = RunInstall(pkg, tmp / "plain");
     Bytes file = ReadBytes(pkg);
-    Sign(file, false, 2);
+    SignLikeASigner(file, false, 2);
     WriteBytes(pkg, file);
     RunResult signed_ = RunInstall(pkg, tmp / "signed");
     ASSERT_TRUE(signed_.bFinished);
