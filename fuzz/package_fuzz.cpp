@@ -1,6 +1,9 @@
 // A package file from arbitrary bytes, installed by the real job into a
 // folder of its own: the trailer, the manifest, the records and every check
-// the job makes before it creates, allocates or writes anything.
+// the job makes before it creates, allocates or writes anything. Each input
+// is installed twice: as it stands (its PE header, if any, with whatever
+// security directory it names), and signed as a signer lays it out (zeros to
+// a multiple of 8, a certificate table, the directory pointing at it).
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -9,6 +12,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "installation.h"
 
@@ -43,25 +47,56 @@ struct Folders {
     }
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {
-    if (size > (1 << 20)) return 0;
-    static Folders s_folders;
+    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+                                    uint32_t(b[at + 3]) << 24
+                              : 0;
+}
+
+void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+}
+
+// The input with a certificate table behind it, its length taken from the
+// input's last byte; the directory entry is patched where the input's own
+// PE header places it, else the table is only trailing bytes.
+std::vector<uint8_t> Signed(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> file(data, data + size);
+    file.resize((size + 7) / 8 * 8, 0);
+    uint32_t nTable = uint32_t(file.size());
+    uint32_t nLen = 8 + (size ? data[size - 1] : 0);
+    file.resize(file.size() + (nLen + 7) / 8 * 8, 0x30);
+    PutU32(file, nTable, nLen);
+    PutU32(file, nTable + 4, 0x00020200);
+    uint32_t nPe = U32(file, 0x3C);
+    size_t nOptional = size_t(nPe) + 24;
+    if (size < 0x40 || nOptional + 2 > size) return file;
+    size_t nEntry = nOptional + (file[nOptional] == 0x0B && file[nOptional + 1] == 0x02 ? 112 : 96) + 32;
+    if (nEntry + 8 > size) return file;
+    PutU32(file, nEntry, nTable);
+    PutU32(file, nEntry + 4, uint32_t(file.size()) - nTable);
+    return file;
+}
+
+// Installs the file by the real job and checks what it left.
+void Install(const Folders& folders, const uint8_t* data, size_t size)
+{
     std::error_code ec;
-    std::filesystem::remove_all(s_folders.base, ec);
-    std::filesystem::create_directories(s_folders.base, ec);
-    FILE* f = fopen(s_folders.package.c_str(), "wb");
+    std::filesystem::remove_all(folders.base, ec);
+    std::filesystem::create_directories(folders.base, ec);
+    FILE* f = fopen(folders.package.c_str(), "wb");
     if (!f) abort();
     fwrite(data, 1, size, f);
     fclose(f);
 
-    std::u16string package = s_folders.package.u16string();
+    std::u16string package = folders.package.u16string();
     // The job sees "\" separated paths, as on Windows.
     for (char16_t& c : package)
         if (c == u'/') c = u'\\';
-    std::string dir = s_folders.install.string();
+    std::string dir = folders.install.string();
     for (char& c : dir)
         if (c == '/') c = '\\';
 
@@ -81,10 +116,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (sink.m_nFinals != 1) abort();
     // Nothing may ever be written beside the installation folder.
-    for (const auto& entry : std::filesystem::directory_iterator(s_folders.base / "root", ec))
-        if (entry.path() != s_folders.install) abort();
-    for (const auto& entry : std::filesystem::directory_iterator(s_folders.base, ec))
-        if (entry.path() != s_folders.package && entry.path().filename() != "root") abort();
-    std::filesystem::remove_all(s_folders.base, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folders.base / "root", ec))
+        if (entry.path() != folders.install) abort();
+    for (const auto& entry : std::filesystem::directory_iterator(folders.base, ec))
+        if (entry.path() != folders.package && entry.path().filename() != "root") abort();
+    std::filesystem::remove_all(folders.base, ec);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > (1 << 20)) return 0;
+    static Folders s_folders;
+    Install(s_folders, data, size);
+    std::vector<uint8_t> file = Signed(data, size);
+    Install(s_folders, file.data(), file.size());
     return 0;
 }
