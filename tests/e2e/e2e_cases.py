@@ -11,7 +11,9 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "package"))
 import kxe2e  # noqa: E402
+import kxsign  # noqa: E402
 from kxe2e import DIALOG, SCRVELMO, Failure, check, click, centre, xdo  # noqa: E402
 
 WM_CLOSE, WM_KEYDOWN, WM_COMMAND, WM_SYSKEYDOWN, WM_SYSCOMMAND = 0x0010, 0x0100, 0x0111, 0x0104, 0x0112
@@ -241,20 +243,42 @@ def case_install(c):
           "Start Menu folder still there")
 
 
-def case_name(c):
-    # Only the text before the first ";" names the product.
-    installer, _ = c.installer("名称甲;名称乙;名称丙;;")
+def install_named(c, installer, product):
+    """Installs to Finished, checks the shortcuts and the uninstall entry named
+    after product, and closes the dialog with its close button."""
     s = c.start_ready(installer)
     c.press_install(s)
     final = c.wait_final()
     check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
-    check_registration(c.session, "名称甲", c.folder)
-    programs = c.session.unix_path(kxe2e.COMMON_PROGRAMS)
-    stray = [n for n in os.listdir(programs) if "名称乙" in n or "名称丙" in n]
-    check(not stray, "later elements of the title were used: %r" % stray)
+    check_registration(c.session, product, c.folder)
     close, _ = title_buttons(final["window"]["rect"])
     click(*centre(close))
     wait_gone_or_fail(c.session, DIALOG)
+
+
+def case_name(c):
+    # Only the text before the first ";" names the product.
+    installer, _ = c.installer("名称甲;名称乙;名称丙;;")
+    install_named(c, installer, "名称甲")
+    programs = c.session.unix_path(kxe2e.COMMON_PROGRAMS)
+    stray = [n for n in os.listdir(programs) if "名称乙" in n or "名称丙" in n]
+    check(not stray, "later elements of the title were used: %r" % stray)
+
+
+def case_signed(c):
+    # Signed by a real signer: the certificate table follows the package, and
+    # the title field that names the shortcuts and the uninstall entry is read
+    # in front of it.
+    installer, product = c.installer("签名产品;1.0")
+    cert, key = kxsign.make_certificate(c.work)
+    signed = os.path.join(c.work, "signed.exe")
+    kxsign.sign(cert, key, installer, signed)
+    install_named(c, signed, "签名产品")
+    installed = c.session.unix_path(c.folder)
+    check(filecmp.cmp(os.path.join(product, "scrvelmo.exe"), os.path.join(installed, "scrvelmo.exe"), shallow=False),
+          "scrvelmo.exe installed wrong")
+    accepted, out = kxsign.verify(cert, signed)
+    check(accepted, "the signer no longer accepts the installer after it ran:\n%s" % out)
 
 
 def case_damaged(c):
