@@ -48,7 +48,7 @@ public:
             return Fail(strError, "title field is not GBK text");
         m_title = Utf16ToUtf8(wideTitle);
         std::vector<unsigned char> text;
-        switch (ReadManifest(m_file, text)) {
+        switch (ReadManifest(m_file, text, &m_nManifestAt)) {
         case MANIFEST_OK: break;
         case MANIFEST_NO_BLOCK: return Fail(strError, "no manifest (not a package, or cut short)");
         case MANIFEST_BEYOND_FILE: return Fail(strError, "manifest block larger than the file");
@@ -95,6 +95,8 @@ public:
     }
 
     const std::string& Title() const { return m_title; }
+    DWORD ManifestAt() const { return m_nManifestAt; }
+    DWORD End() const { return m_file.GetEnd(); }
     const std::vector<PackageEntry>& Entries() const { return m_entries; }
 
 private:
@@ -108,6 +110,7 @@ private:
     PackageFile m_file;
     KxIniFile m_ini;
     std::string m_title;
+    DWORD m_nManifestAt = 0;
     std::vector<PackageEntry> m_entries;
     RecordWalk m_walk;
 };
@@ -132,6 +135,8 @@ int ListCommand(const Args& args)
     Package package(path);
     if (!package.Load(strError)) return Error(strError);
     printf("title: %s\n", package.Title().c_str());
+    printf("manifest: %lu bytes at %lu\n", (unsigned long)(package.End() - PACKAGE_TRAILER_SIZE - package.ManifestAt()),
+           (unsigned long)package.ManifestAt());
     printf("entries: %zu\n", package.Entries().size());
     printf("%6s %10s %10s %10s  %s\n", "index", "filepos", "size", "packed", "path");
     for (const PackageEntry& e : package.Entries())

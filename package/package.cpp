@@ -18,7 +18,7 @@ unsigned long UncompressBlock(const unsigned char* pBlock, unsigned long nBlockL
     return nDest == nStored ? nStored : 0;
 }
 
-ManifestResult ReadManifest(PackageFile& package, std::vector<unsigned char>& text)
+ManifestResult ReadManifest(PackageFile& package, std::vector<unsigned char>& text, DWORD* pnBlockAt)
 {
     text.clear();
     DWORD nEnd = package.GetEnd();
@@ -38,6 +38,7 @@ ManifestResult ReadManifest(PackageFile& package, std::vector<unsigned char>& te
         iIniFileLen / PACKAGE_MAX_INFLATE_RATIO > nZiplen - sizeof(DWORD))
         return MANIFEST_TOO_LONG;
     package.Seek(nEnd - nZiplen - PACKAGE_TRAILER_SIZE);
+    if (pnBlockAt) *pnBlockAt = nEnd - nZiplen - PACKAGE_TRAILER_SIZE;
     std::vector<unsigned char> block(nZiplen, 0);
     package.Read(block.data(), int(nZiplen));
     text.assign(size_t(iIniFileLen) + 1, 0);

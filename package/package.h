@@ -23,4 +23,6 @@ enum ManifestResult {
 };
 
 // Reads the trailer and inflates the manifest into text (iIniFileLen bytes).
-ManifestResult ReadManifest(PackageFile& package, std::vector<unsigned char>& text);
+// *pnBlockAt, when given, receives the manifest block's offset: where the
+// file records end.
+ManifestResult ReadManifest(PackageFile& package, std::vector<unsigned char>& text, DWORD* pnBlockAt = nullptr);

@@ -72,6 +72,9 @@ TEST(Cli, BuildListVerifyInstall)
     EXPECT_EQ(0, l.nStatus);
     EXPECT_NE(std::string::npos, l.strOut.find("title: 产品;x"));
     EXPECT_NE(std::string::npos, l.strOut.find("language\\zh.dll"));
+    Layout lay = ReadLayout(ReadBytes(f.out));
+    EXPECT_NE(std::string::npos, l.strOut.find("manifest: " + std::to_string(lay.nZiplen) + " bytes at " +
+                                               std::to_string(lay.nSize - 144 - lay.nZiplen) + "\n"));
     EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
     ASSERT_EQ(0, f.Build("--best").nStatus);
     EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
