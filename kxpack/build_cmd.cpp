@@ -106,6 +106,11 @@ int BuildCommand(const Args& args)
         bOk = BuildPackage(opts, strError);
     }
     if (!bOk) return Error(strError);
+    if (!ReadBackPackage(out, title, strError)) {
+        std::error_code ec;
+        std::filesystem::remove(opts.pathOut, ec);
+        return Error(strError);
+    }
     return 0;
 }
 

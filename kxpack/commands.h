@@ -14,6 +14,10 @@ int ListCommand(const Args& args);
 int VerifyCommand(const Args& args);
 int InstallCommand(const Args& args);
 
+// A finished installer read back as the installer reads it: the trailer,
+// the title (UTF-8) and the manifest. False with a message naming the file.
+bool ReadBackPackage(const std::string& path, const std::string& title, std::string& strError);
+
 // "kxpack: " + message on standard error.
 int Error(const std::string& msg, int nStatus = 1);
 bool StdoutIsTerminal();

@@ -127,6 +127,15 @@ bool OnePackage(const Args& args, const char* pszCommand, std::string& path, int
 
 }  // namespace
 
+bool ReadBackPackage(const std::string& path, const std::string& title, std::string& strError)
+{
+    Package package(path);
+    if (!package.Load(strError)) return false;
+    if (package.Title() == title) return true;
+    strError = path + ": the title reads back as '" + package.Title() + "'";
+    return false;
+}
+
 int ListCommand(const Args& args)
 {
     std::string path, strError;
