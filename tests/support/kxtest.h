@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -57,3 +58,14 @@ private:
     std::filesystem::path m_fs;
     KxText m_path;
 };
+
+// What the code run by f prints on standard output.
+template <typename F>
+std::string StdoutOf(F f)
+{
+    fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    f();
+    fflush(stdout);
+    return ::testing::internal::GetCapturedStdout();
+}

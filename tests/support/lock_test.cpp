@@ -5,21 +5,6 @@
 #include "kxlock.h"
 #include "kxtest.h"
 
-namespace {
-
-// What the code run by f prints on standard output.
-template <typename F>
-std::string StdoutOf(F f)
-{
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
-
-}  // namespace
-
 TEST(Locker, BalancedUseIsSilent)
 {
     std::string out = StdoutOf([] {

@@ -16,16 +16,6 @@ std::vector<KxText> Keys(const StringMap& map)
     return keys;
 }
 
-template <typename F>
-std::string StdoutOf(F f)
-{
-    fflush(stdout);
-    ::testing::internal::CaptureStdout();
-    f();
-    fflush(stdout);
-    return ::testing::internal::GetCapturedStdout();
-}
-
 int Count(const std::string& text, const std::string& what)
 {
     int n = 0;
