@@ -4,6 +4,7 @@
 
 #include "kxfile.h"
 #include "kxstring.h"
+#include "productfiles.h"
 
 // Language of every looked-up text: 0 Simplified Chinese, 1 Traditional
 // Chinese, 2 English. Nothing in the installer changes it.
@@ -21,7 +22,6 @@ enum {
 // without a row. Languages other than 0, 1 and 2 give the empty text too.
 const KXCHAR* GetLangText(int nLanguage, int nId);
 
-#define INSTALL_LOG_NAME "installlog.txt"
 
 // Opens (appending) or creates the log in the folder, which ends with "\".
 // A log that cannot be opened stays closed and every write is skipped.

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "kxstring.h"
+#include "productfiles.h"
 
 // The product name in the ANSI code page, NUL-terminated: the title field's
 // text before its first ";". Written once by start-up, read here.
 extern char g_szProductName[128];
 
-#define MAIN_PROGRAM_NAME   "scrvelmo.exe"
-#define UNINSTALLER_NAME    "Uninstall.exe"
 #define UNINSTALL_KEY_BASE  "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 #define UNINSTALL_PUBLISHER "Norvane"
 
