@@ -3,8 +3,6 @@
 #include "productfiles.h"
 
 #include <algorithm>
-#include <set>
-#include <string>
 
 namespace {
 
@@ -22,20 +20,39 @@ int Depth(const KxStringW& strFolder)
     return n;
 }
 
-typedef std::basic_string<KXCHAR> Key;
-
-// Adds strName to names unless a name the same but for letter case is there.
-void AddOnce(std::vector<KxStringW>& names, std::set<Key>& seen, const KxStringW& strName)
-{
-    KxStringW strLower = Lower(strName);
-    if (seen.insert(Key(strLower.GetString(), size_t(strLower.GetLength()))).second) names.push_back(strName);
-}
-
 KxStringW WithSlash(const KxStringW& strDir)
 {
     KxStringW str = strDir;
     if (!str.IsEmpty() && str.GetAt(str.GetLength() - 1) != KXT('\\')) str += KXT('\\');
     return str;
+}
+
+// A name and its lower-case form, which orders and compares it.
+struct Named {
+    KxStringW strName;
+    KxStringW strKey;
+};
+
+Named MakeNamed(const KxStringW& strName)
+{
+    return Named{strName, Lower(strName)};
+}
+
+int Compare(const Named& a, const Named& b)
+{
+    return KxStrCmp(a.strKey.GetString(), b.strKey.GetString());
+}
+
+// Sorts by before, then keeps the first of each run of names that are the
+// same but for letter case.
+template <class Before>
+std::vector<KxStringW> SortedOnce(std::vector<Named>& names, Before before)
+{
+    std::stable_sort(names.begin(), names.end(), before);
+    std::vector<KxStringW> out;
+    for (size_t i = 0; i < names.size(); ++i)
+        if (i == 0 || Compare(names[i - 1], names[i]) != 0) out.push_back(names[i].strName);
+    return out;
 }
 
 }  // namespace
@@ -52,22 +69,23 @@ bool SameFolder(const KxStringW& a, const KxStringW& b)
 
 void MakeRemovalPlan(const std::vector<PackageEntry>& entries, const KxStringW& strSelfName, RemovalPlan& plan)
 {
-    plan.files.clear();
-    plan.folders.clear();
-    std::set<Key> seenFiles, seenFolders;
-    AddOnce(plan.files, seenFiles, strSelfName);  // never planned: removed last, apart
-    plan.files.clear();
+    std::vector<Named> files, folders;
     for (const PackageEntry& e : entries) {
         KxStringW strDir = WithSlash(e.strRelativePath);
         for (int i = 0; i < strDir.GetLength(); ++i)
-            if (strDir.GetAt(i) == KXT('\\')) AddOnce(plan.folders, seenFolders, strDir.Left(i + 1));
+            if (strDir.GetAt(i) == KXT('\\')) folders.push_back(MakeNamed(strDir.Left(i + 1)));
         KxStringW strPath = strDir;
         strPath += e.strFileName;
-        AddOnce(plan.files, seenFiles, strPath);
+        // The uninstaller itself is never planned: it goes last, apart.
+        if (!SameName(strPath, strSelfName)) files.push_back(MakeNamed(strPath));
     }
-    AddOnce(plan.files, seenFiles, KxStringW(INSTALL_LOG_NAME));
-    std::stable_sort(plan.folders.begin(), plan.folders.end(),
-                     [](const KxStringW& a, const KxStringW& b) { return Depth(a) > Depth(b); });
+    files.push_back(MakeNamed(KxStringW(INSTALL_LOG_NAME)));
+    plan.files = SortedOnce(files, [](const Named& a, const Named& b) { return Compare(a, b) < 0; });
+    // Deepest first; names of one depth in order, so that equal ones meet.
+    plan.folders = SortedOnce(folders, [](const Named& a, const Named& b) {
+        int da = Depth(a.strName), db = Depth(b.strName);
+        return da != db ? da > db : Compare(a, b) < 0;
+    });
 }
 
 UninstallListResult PlanFromList(PackageFile& file, const KxStringW& strSelfName, UninstallList& list,

@@ -9,8 +9,8 @@
 #include <vector>
 
 struct RemovalPlan {
-    // Relative to the folder: every listed file except the uninstaller
-    // itself (removed last, apart), then the installation log.
+    // Relative to the folder, each once: every listed file except the
+    // uninstaller itself (removed last, apart), and the installation log.
     std::vector<KxStringW> files;
     // Every folder the list implies, with its trailing "\", deepest first,
     // each once; removed only when empty.

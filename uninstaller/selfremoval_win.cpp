@@ -3,8 +3,6 @@
 #include "kxexitcode.h"
 
 #include <windows.h>
-#include <stdio.h>
-
 #include <vector>
 
 namespace {
@@ -30,34 +28,39 @@ void LeaveToRestart(const KxStringW& strPath)
 
 bool HandOffSelfRemoval(const KxStringW& strSelf)
 {
-    WCHAR szTemp[MAX_PATH] = {0}, szCopy[MAX_PATH + 40] = {0};
+    WCHAR szTemp[MAX_PATH] = {0};
     DWORD nTemp = GetTempPathW(MAX_PATH, szTemp);
     bool bStarted = false;
     if (nTemp > 0 && nTemp < MAX_PATH) {
-        _snwprintf(szCopy, MAX_PATH + 39, L"%skxuninstall-%lu.exe", szTemp, GetCurrentProcessId());
+        KxStringW strCopy(szTemp);
+        strCopy += L"kxuninstall-";
+        strCopy.AppendInt(int(GetCurrentProcessId()));
+        strCopy += L".exe";
         HANDLE hSelf = nullptr;
-        if (CopyFileW(strSelf, szCopy, FALSE) &&
+        if (CopyFileW(strSelf, strCopy, FALSE) &&
             DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &hSelf, SYNCHRONIZE,
                             TRUE, 0)) {
+            // The copy inherits the handle and waits on it: the number is
+            // the same in its handle table.
             KxStringW strLine(L"\"");
-            strLine += szCopy;
-            WCHAR szArgs[64];
-            _snwprintf(szArgs, 64, L"\" " SELF_REMOVAL_SWITCH L" %lu \"", (unsigned long)(ULONG_PTR)hSelf);
-            strLine += szArgs;
+            strLine += strCopy;
+            strLine += L"\" " SELF_REMOVAL_SWITCH L" ";
+            strLine.AppendInt(int(ULONG_PTR(hSelf)));
+            strLine += L" \"";
             strLine += strSelf;
             strLine += L"\"";
             STARTUPINFOW si = {};
             si.cb = sizeof(si);
             PROCESS_INFORMATION pi = {};
             std::vector<WCHAR> line(strLine.GetString(), strLine.GetString() + strLine.GetLength() + 1);
-            bStarted = CreateProcessW(szCopy, line.data(), nullptr, nullptr, TRUE, 0, nullptr, szTemp, &si, &pi) != 0;
+            bStarted = CreateProcessW(strCopy, line.data(), nullptr, nullptr, TRUE, 0, nullptr, szTemp, &si, &pi) != 0;
             if (bStarted) {
                 CloseHandle(pi.hThread);
                 CloseHandle(pi.hProcess);
             }
             CloseHandle(hSelf);
         }
-        if (!bStarted) DeleteFileW(szCopy);
+        if (!bStarted) DeleteFileW(strCopy);
     }
     if (!bStarted) {
         LeaveToRestart(strSelf);

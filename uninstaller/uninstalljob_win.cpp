@@ -8,9 +8,7 @@
 #include "selfremoval_win.h"
 
 #include <windows.h>
-#include <stdio.h>
-
-#include <vector>
+#include <wchar.h>
 
 namespace {
 
@@ -35,11 +33,15 @@ private:
     Outcome m_outcome;
 };
 
+// pszFormat with its one "%s" replaced by strArg.
 KxStringW Formatted(const WCHAR* pszFormat, const KxStringW& strArg)
 {
-    std::vector<WCHAR> buf(size_t(strArg.GetLength()) + 512);
-    _snwprintf(buf.data(), buf.size() - 1, pszFormat, strArg.GetString());
-    return KxStringW(buf.data());
+    const WCHAR* pszAt = wcsstr(pszFormat, L"%s");
+    if (!pszAt) return KxStringW(pszFormat);
+    KxStringW str(pszFormat, int(pszAt - pszFormat));
+    str += strArg;
+    str += pszAt + 2;
+    return str;
 }
 
 const WCHAR* ReasonText(StayReason reason)
