@@ -240,7 +240,8 @@ def case_install(c):
     deadline = time.time() + 60
     while os.path.exists(target) and time.time() < deadline:
         time.sleep(0.2)
-    check(not os.path.exists(target), "left after uninstalling: %r" % os.listdir(target))
+    left = sorted(os.listdir(target)) if os.path.exists(target) else []
+    check(not left and not os.path.exists(target), "left after uninstalling: %r" % left)
     check(c.session.reg_values(c.session.uninstall_key + "\\" + product_name) is None, "uninstall entry still there")
     check(not os.path.exists(c.session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product_name)),
           "Start Menu folder still there")

@@ -247,7 +247,9 @@ def case_twofolders(c):
     e2e_cases.check_registration(c.session, c.product_name, b)
     check(c.launch(c.quiet_command()) == 0, "uninstalling B failed")
     c.wait_self_removed(b)
-    compare(before, machine(c.session), lambda p: LEFT_UNTIL_RESTART.match(p))
+    # The folders the installer made above A and B are outside both: they stay.
+    above = {"kxe2e", "kxe2e\\" + c.name}
+    compare(before, machine(c.session), lambda p: p in above or LEFT_UNTIL_RESTART.match(p))
 
 
 def list_bytes(title, paths):
