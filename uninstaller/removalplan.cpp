@@ -71,11 +71,12 @@ void MakeRemovalPlan(const std::vector<PackageEntry>& entries, const KxStringW& 
 {
     std::vector<Named> files, folders;
     for (const PackageEntry& e : entries) {
-        KxStringW strDir = WithSlash(e.strRelativePath);
-        for (int i = 0; i < strDir.GetLength(); ++i)
-            if (strDir.GetAt(i) == KXT('\\')) folders.push_back(MakeNamed(strDir.Left(i + 1)));
-        KxStringW strPath = strDir;
+        // Joined as the installer joins them, with nothing put between: the
+        // entry check passed this very text.
+        KxStringW strPath = e.strRelativePath;
         strPath += e.strFileName;
+        for (int i = 0; i < strPath.GetLength(); ++i)
+            if (strPath.GetAt(i) == KXT('\\')) folders.push_back(MakeNamed(strPath.Left(i + 1)));
         // The uninstaller itself is never planned: it goes last, apart.
         if (!SameName(strPath, strSelfName)) files.push_back(MakeNamed(strPath));
     }

@@ -43,11 +43,15 @@ TEST(RemovalPlan, FoldersEachOnceDeepestFirst)
     MakeRemovalPlan({Entry(u"a\\", u"1"), Entry(u"a\\b\\c\\", u"2"), Entry(u"A\\B\\", u"3"), Entry(u"d", u"4"),
                      Entry(u"a\\b\\c\\", u"5"), Entry(u"", u"6")},
                     K(u"Uninstall.exe"), plan);
-    EXPECT_EQ((std::vector<std::u16string>{u"a\\b\\c\\", u"a\\b\\", u"a\\", u"d\\"}), U16s(plan.folders));
-    // A relative path without its closing "\" still names a folder.
-    EXPECT_EQ((std::vector<std::u16string>{u"6", u"a\\1", u"A\\B\\3", u"a\\b\\c\\2", u"a\\b\\c\\5", u"d\\4",
+    EXPECT_EQ((std::vector<std::u16string>{u"a\\b\\c\\", u"a\\b\\", u"a\\"}), U16s(plan.folders));
+    // Joined as the installer joins them: a relative path without its
+    // closing "\" is the start of the file's name, no folder.
+    EXPECT_EQ((std::vector<std::u16string>{u"6", u"a\\1", u"A\\B\\3", u"a\\b\\c\\2", u"a\\b\\c\\5", u"d4",
                                            u"installlog.txt"}),
               U16s(plan.files));
+    // So a name of dots after such a path stays inside the folder.
+    MakeRemovalPlan({Entry(u"language", u".."), Entry(u"x\\y", u"\\z")}, K(u"Uninstall.exe"), plan);
+    EXPECT_EQ((std::vector<std::u16string>{u"installlog.txt", u"language..", u"x\\y\\z"}), U16s(plan.files));
 }
 
 TEST(RemovalPlan, NothingPlannedForARefusedList)
