@@ -80,7 +80,9 @@ TEST(RemovalPlan, NothingPlannedForARefusedList)
         plan.files.push_back(K(u"stale"));
         EXPECT_EQ(c.want, PlanFromList(package, K(u"Uninstall.exe"), read, plan)) << c.pszWhat;
         EXPECT_EQ(c.want == UNINSTALL_LIST_OK, !plan.files.empty()) << c.pszWhat;
-        if (c.want != UNINSTALL_LIST_OK) EXPECT_TRUE(plan.folders.empty()) << c.pszWhat;
+        if (c.want != UNINSTALL_LIST_OK) {
+            EXPECT_TRUE(plan.folders.empty()) << c.pszWhat;
+        }
     }
 }
 
