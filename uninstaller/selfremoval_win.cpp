@@ -3,6 +3,8 @@
 #include "kxexitcode.h"
 
 #include <windows.h>
+#include <string.h>
+
 #include <vector>
 
 namespace {
@@ -22,6 +24,24 @@ KxStringW FolderOf(const KxStringW& strPath)
 void LeaveToRestart(const KxStringW& strPath)
 {
     MoveFileExW(strPath, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+}
+
+// Whether the two files hold the same bytes. The copy deletes only the
+// program it was copied from: its switch, given by anyone, can name no
+// other file.
+bool SameContents(const KxStringW& strA, const KxStringW& strB)
+{
+    HANDLE hA = CreateFileW(strA, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE hB = CreateFileW(strB, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    bool bSame = hA != INVALID_HANDLE_VALUE && hB != INVALID_HANDLE_VALUE && GetFileSize(hA, nullptr) == GetFileSize(hB, nullptr);
+    static BYTE a[65536], b[65536];
+    for (DWORD nA = 1, nB = 0; bSame && nA > 0;) {
+        bSame = ReadFile(hA, a, sizeof(a), &nA, nullptr) && ReadFile(hB, b, sizeof(b), &nB, nullptr) && nA == nB &&
+                memcmp(a, b, nA) == 0;
+    }
+    if (hA != INVALID_HANDLE_VALUE) CloseHandle(hA);
+    if (hB != INVALID_HANDLE_VALUE) CloseHandle(hB);
+    return bSame;
 }
 
 }  // namespace
@@ -75,6 +95,10 @@ int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller)
     GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
     WaitForSingleObject(hWaitFor, kWaitForUninstallerMs);
     CloseHandle(hWaitFor);
+    if (!SameContents(KxStringW(szSelf), strUninstaller)) {
+        LeaveToRestart(KxStringW(szSelf));
+        return KX_EXIT_REFUSED;
+    }
     bool bDeleted = false;
     for (int i = 0; i < kDeleteAttempts && !bDeleted; ++i) {
         bDeleted = DeleteFileW(strUninstaller) || GetLastError() == ERROR_FILE_NOT_FOUND;

@@ -12,8 +12,9 @@
 // which case strSelf and its folder are left to the next restart instead.
 bool HandOffSelfRemoval(const KxStringW& strSelf);
 
-// The copy's work: waits for the process hWaitFor, deletes strUninstaller,
-// then its folder if empty. Returns 0, or KX_EXIT_PARTLY_REMOVED when the
+// The copy's work: waits for the process hWaitFor, deletes strUninstaller
+// (only when it holds this copy's bytes), then its folder if empty. Returns
+// 0, KX_EXIT_REFUSED for another file, or KX_EXIT_PARTLY_REMOVED when the
 // uninstaller could not be deleted.
 int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller);
 
