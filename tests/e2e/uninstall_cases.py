@@ -23,7 +23,7 @@ from kxe2e import DIALOG, SCRVELMO, Failure, check  # noqa: E402
 
 CAPTION = "卸载"
 IDYES, IDOK = 6, 1
-KX_EXIT_PRODUCT_RUNNING, KX_EXIT_REFUSED = 61002, 61006
+KX_EXIT_PRODUCT_RUNNING, KX_EXIT_BAD_ARGUMENTS, KX_EXIT_REFUSED = 61002, 61003, 61006
 PRODUCT_FILES = {
     "数据\\子目录\\深层\\说明 一.txt": "深层的说明".encode("utf-8") * 50,
     "数据\\图片\\图.bin": bytes(range(256)) * 40,
@@ -265,7 +265,8 @@ def list_bytes(title, paths):
 
 
 def case_escape(c):
-    # A list with one entry outside the folder: refused, nothing removed.
+    # A list with one entry outside the folder, or an unknown switch:
+    # refused, nothing removed.
     installer, _ = c.installer()
     c.install(installer)
     folder = c.session.unix_path(c.folder)
@@ -281,6 +282,9 @@ def case_escape(c):
     before = machine(c.session)
     code = c.launch(c.quiet_command())
     check(code == KX_EXIT_REFUSED, "exit code %d for a list leaving the folder" % code)
+    # A command line it does not know: refused before anything is read.
+    code = c.launch('"%sUninstall.exe" /S /X' % c.folder)
+    check(code == KX_EXIT_BAD_ARGUMENTS, "exit code %d for an unknown switch" % code)
     time.sleep(2)  # a copy started by mistake would have acted by now
     compare(before, machine(c.session), lambda p: False)
     shutil.copy(generated, os.path.join(folder, "Uninstall.exe"))
