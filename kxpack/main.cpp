@@ -49,7 +49,7 @@ const char kUsage[] =
     "      Appends the package of every file under DIR to a copy of the stub.\n"
     "      DIR must hold scrvelmo.exe at its top unless --allow-missing is given.\n"
     "      A DIR without Uninstall.exe at its top gets the generated uninstaller\n"
-    "      (see uninstaller), and kxpack says so; one DIR brings is kept.\n"
+    "      (see uninstaller), and kxpack says so; one that DIR brings is kept.\n"
     "      --allow-missing adds nothing. TITLE: at most 127 bytes in GBK.\n"
     "%s"
     "  uninstaller [--uninstaller-stub UNINST.exe] --title TITLE -o Uninstall.exe DIR\n"
