@@ -50,15 +50,15 @@ void RemoveFile(const KxStringW& strFolder, const KxStringW& strRel, Outcome& ou
         if (!IsGone(GetLastError())) outcome.Fail(strPath, ReasonOf(GetLastError()), GetLastError());
         return;
     }
-    // A link named like the file is removed as a link: DeleteFile never
+    // A folder, or a junction, where the list names a file is not the
+    // product's. A file's symbolic link goes as a link: DeleteFile never
     // touches its target.
-    if ((nAttr & FILE_ATTRIBUTE_DIRECTORY) && !(nAttr & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    if (nAttr & FILE_ATTRIBUTE_DIRECTORY) {
         outcome.Fail(strPath, STAY_NOT_A_FILE);
         return;
     }
     if (nAttr & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(strPath, nAttr & ~FILE_ATTRIBUTE_READONLY);
-    BOOL bOk = (nAttr & FILE_ATTRIBUTE_DIRECTORY) ? RemoveDirectoryW(strPath) : DeleteFileW(strPath);
-    if (!bOk && !IsGone(GetLastError())) outcome.Fail(strPath, ReasonOf(GetLastError()), GetLastError());
+    if (!DeleteFileW(strPath) && !IsGone(GetLastError())) outcome.Fail(strPath, ReasonOf(GetLastError()), GetLastError());
 }
 
 void RemoveFolder(const KxStringW& strFolder, const KxStringW& strRel, Outcome& outcome)

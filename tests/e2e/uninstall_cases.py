@@ -23,7 +23,7 @@ from kxe2e import DIALOG, SCRVELMO, Failure, check  # noqa: E402
 
 CAPTION = "卸载"
 IDYES, IDOK = 6, 1
-KX_EXIT_PRODUCT_RUNNING, KX_EXIT_BAD_ARGUMENTS, KX_EXIT_REFUSED = 61002, 61003, 61006
+KX_EXIT_PRODUCT_RUNNING, KX_EXIT_BAD_ARGUMENTS, KX_EXIT_REFUSED, KX_EXIT_PARTLY_REMOVED = 61002, 61003, 61006, 61007
 PRODUCT_FILES = {
     "数据\\子目录\\深层\\说明 一.txt": "深层的说明".encode("utf-8") * 50,
     "数据\\图片\\图.bin": bytes(range(256)) * 40,
@@ -291,6 +291,29 @@ def case_escape(c):
     check(c.launch(c.quiet_command()) == 0, "the generated uninstaller failed after the refusal")
     c.wait_self_removed()
     check(os.path.isfile(victim), "the file outside the folder went")
+
+
+def case_link(c):
+    # A folder of the product replaced by a link to a folder outside: Wine
+    # shows a Unix symbolic link as a reparse point, as Windows shows a
+    # junction.  The uninstaller does not go through it: the file of the
+    # same name behind it stays, and it says that not everything went.
+    installer, _ = c.installer()
+    c.install(installer)
+    folder = c.session.unix_path(c.folder)
+    outside = os.path.join(os.path.dirname(os.path.dirname(folder)), "elsewhere")
+    os.makedirs(outside)
+    with open(os.path.join(outside, "图.bin"), "wb") as f:
+        f.write(b"the user's, behind a link")
+    linked = os.path.join(folder, "数据", "图片")
+    shutil.rmtree(linked)
+    os.symlink(outside, linked)
+    code = c.launch(c.quiet_command())
+    check(code == KX_EXIT_PARTLY_REMOVED, "exit code %d with a link in the folder" % code)
+    c.wait_self_removed()
+    check(os.listdir(outside) == ["图.bin"], "behind the link: %r" % os.listdir(outside))
+    check(not os.path.exists(os.path.join(folder, "scrvelmo.exe")), "the product's files stayed")
+    check(c.session.reg_values(c.key()) is None, "the uninstall entry stayed")
 
 
 def case_signed(c):
