@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "installation.h"
+#include "signedlayout.h"
 
 namespace {
 
@@ -46,40 +47,6 @@ struct Folders {
         install = base / "root" / "install";
     }
 };
-
-uint32_t U32(const std::vector<uint8_t>& b, size_t at)
-{
-    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                    uint32_t(b[at + 3]) << 24
-                              : 0;
-}
-
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-
-// The input with a certificate table behind it, its length taken from the
-// input's last byte; the directory entry is patched where the input's own
-// PE header places it, else the table is only trailing bytes.
-std::vector<uint8_t> Signed(const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> file(data, data + size);
-    file.resize((size + 7) / 8 * 8, 0);
-    uint32_t nTable = uint32_t(file.size());
-    uint32_t nLen = 8 + (size ? data[size - 1] : 0);
-    file.resize(file.size() + (nLen + 7) / 8 * 8, 0x30);
-    PutU32(file, nTable, nLen);
-    PutU32(file, nTable + 4, 0x00020200);
-    uint32_t nPe = U32(file, 0x3C);
-    size_t nOptional = size_t(nPe) + 24;
-    if (size < 0x40 || nOptional + 2 > size) return file;
-    size_t nEntry = nOptional + (file[nOptional] == 0x0B && file[nOptional + 1] == 0x02 ? 112 : 96) + 32;
-    if (nEntry + 8 > size) return file;
-    PutU32(file, nEntry, nTable);
-    PutU32(file, nEntry + 4, uint32_t(file.size()) - nTable);
-    return file;
-}
 
 // Installs the file by the real job and checks what it left.
 void Install(const Folders& folders, const uint8_t* data, size_t size)
@@ -130,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1 << 20)) return 0;
     static Folders s_folders;
     Install(s_folders, data, size);
-    std::vector<uint8_t> file = Signed(data, size);
+    std::vector<uint8_t> file = SignedLayout(data, size);
     Install(s_folders, file.data(), file.size());
     return 0;
 }

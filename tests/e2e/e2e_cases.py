@@ -233,11 +233,15 @@ def case_install(c):
     check(seen[-1] > seen[0] and all(d > -10 for d in drops) and len(drops) * 10 <= len(seen),
           "the strip did not move forward: %r" % fills)
 
-    # The sample's uninstaller takes everything away again.
+    # The generated uninstaller takes everything away again; the copy it
+    # leaves in the temporary folder deletes it and the folder after it ended.
     r = c.session.run(c.session.unix_path(c.folder + "Uninstall.exe"), "/S")
     check(r.returncode == 0, "Uninstall.exe /S returned %d" % r.returncode)
-    left = sorted(os.listdir(target))
-    check(left == ["Uninstall.exe"], "left after uninstalling: %r" % left)
+    deadline = time.time() + 60
+    while os.path.exists(target) and time.time() < deadline:
+        time.sleep(0.2)
+    left = sorted(os.listdir(target)) if os.path.exists(target) else []
+    check(not left and not os.path.exists(target), "left after uninstalling: %r" % left)
     check(c.session.reg_values(c.session.uninstall_key + "\\" + product_name) is None, "uninstall entry still there")
     check(not os.path.exists(c.session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product_name)),
           "Start Menu folder still there")

@@ -290,8 +290,9 @@ def product_copy(builddir, dest, big_bytes=0):
 
 
 def lnk_info(path):
-    """Local path and working directory of a shortcut, as lnkinfo reads them."""
-    out = subprocess.run(["lnkinfo", path], capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
+    """Local path and working directory of a shortcut, as lnkinfo reads them.
+    A shortcut keeps its local path in the ANSI code page: the prefixes' is GBK."""
+    out = subprocess.run(["lnkinfo", "-c", "windows-936", path], capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
     fields = {}
     for key in ("Local path", "Working directory"):
         m = re.search(r"^\s*%s\s*:\s*(.*)$" % key, out, re.M)
