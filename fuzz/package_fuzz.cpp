@@ -8,13 +8,13 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "installation.h"
+#include "scratchfolder.h"
 
 namespace {
 
@@ -35,16 +35,23 @@ public:
     int m_nFinals = 0;
 };
 
+// The job sees "\\" separated paths, as on Windows.
+template <class String>
+String Backslashed(String str)
+{
+    for (auto& c : str)
+        if (c == '/') c = '\\';
+    return str;
+}
+
+// Made once: the paths the job gets are the same for every input.
 struct Folders {
-    std::filesystem::path base;
-    std::filesystem::path package;
-    std::filesystem::path install;
-    Folders()
-    {
-        base = std::filesystem::temp_directory_path() / ("kxpackage-fuzz-" + std::to_string(getpid()));
-        package = base / "setup.exe";
-        install = base / "root" / "install";
-    }
+    ScratchFolder scratch{"kxpackage-fuzz"};
+    std::filesystem::path package = scratch.Path() / "setup.exe";
+    std::filesystem::path root = scratch.Path() / "root";
+    std::filesystem::path install = root / "install";
+    std::u16string strJobPackage = Backslashed(package.u16string());
+    std::string strJobInstall = Backslashed(install.string());
 };
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
@@ -84,28 +91,17 @@ std::vector<uint8_t> Signed(const uint8_t* data, size_t size)
 // Installs the file by the real job and checks what it left.
 void Install(const Folders& folders, const uint8_t* data, size_t size)
 {
-    std::error_code ec;
-    std::filesystem::remove_all(folders.base, ec);
-    std::filesystem::create_directories(folders.base, ec);
     FILE* f = fopen(folders.package.c_str(), "wb");
     if (!f) abort();
     fwrite(data, 1, size, f);
     fclose(f);
 
-    std::u16string package = folders.package.u16string();
-    // The job sees "\" separated paths, as on Windows.
-    for (char16_t& c : package)
-        if (c == u'/') c = u'\\';
-    std::string dir = folders.install.string();
-    for (char& c : dir)
-        if (c == '/') c = '\\';
-
     CountingSink sink;
     {
         Installation job;
-        job.SetPackagePath(reinterpret_cast<const KXCHAR*>(package.c_str()));
+        job.SetPackagePath(reinterpret_cast<const KXCHAR*>(folders.strJobPackage.c_str()));
         job.SetPacing(false);
-        job.SetInstallDir(dir.c_str());
+        job.SetInstallDir(folders.strJobInstall.c_str());
         job.m_pSink = &sink;
         // The job body on this thread: the worker thread adds nothing to the reading.
         _THREADPARAM param = {};
@@ -116,11 +112,13 @@ void Install(const Folders& folders, const uint8_t* data, size_t size)
     }
     if (sink.m_nFinals != 1) abort();
     // Nothing may ever be written beside the installation folder.
-    for (const auto& entry : std::filesystem::directory_iterator(folders.base / "root", ec))
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folders.root, ec))
         if (entry.path() != folders.install) abort();
-    for (const auto& entry : std::filesystem::directory_iterator(folders.base, ec))
-        if (entry.path() != folders.package && entry.path().filename() != "root") abort();
-    std::filesystem::remove_all(folders.base, ec);
+    for (const auto& entry : std::filesystem::directory_iterator(folders.scratch.Path(), ec))
+        if (entry.path() != folders.package && entry.path() != folders.root) abort();
+    // The package file stays: the next input overwrites it.
+    std::filesystem::remove_all(folders.root, ec);
 }
 
 }  // namespace
