@@ -1,0 +1,160 @@
+#!/usr/bin/env python3
+"""dist_test.py OUTDIR
+
+The release as a vendor gets it: scripts/dist writes its tarball and zip into
+OUTDIR (the release trees stay there, so a second run only rebuilds what
+changed); the tarball, unpacked into an empty folder whose path has a space
+and Chinese letters, must hold what it promises, run without libdeflate, and
+build an installer of a product with nested Chinese names that kxpack itself
+verifies and installs byte for byte.
+
+The installer program ships always; the uninstaller program ships once the
+tree builds kxuninstall.exe. Until then the test packs with --stub and a
+product that brings its own Uninstall.exe; from then on it packs exactly as
+the README tells a vendor, with neither."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tarfile
+import tempfile
+import zipfile
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+LICENCES = ["zlib.txt", "mingw-w64.txt", "gcc-runtime.txt"]
+# What a stock Debian 12 has: the C library, zlib and the C++ runtime.
+ALLOWED_NEEDED = {"libc.so.6", "libm.so.6", "libz.so.1", "libstdc++.so.6", "libgcc_s.so.1"}
+# The product: nested folders, Chinese names, an empty file and one that
+# spans several chunks.
+PRODUCT = {
+    "scrvelmo.exe": b"MZ" + bytes(4094),
+    "数据/配置.ini": "[设置]\r\n语言=中文\r\n".encode("utf-8"),
+    "数据/空.txt": b"",
+    "数据/深层/图片 1.bin": bytes(range(256)) * 700,
+}
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL:", message)
+    return condition
+
+
+def run(*args, cwd=None, timeout=300):
+    return subprocess.run(list(args), cwd=cwd, capture_output=True, timeout=timeout)
+
+
+def files_under(top):
+    return sorted(os.path.relpath(os.path.join(d, f), top).replace(os.sep, "/")
+                  for d, _, names in os.walk(top) for f in names)
+
+
+def is_pe32(path):
+    with open(path, "rb") as f:
+        head = f.read(4096)
+    at = int.from_bytes(head[0x3C:0x40], "little") if head[:2] == b"MZ" else -1
+    return at > 0 and head[at:at + 6] == b"PE\0\0\x4c\x01"
+
+
+def check_contents(unpacked, uninstaller):
+    shipped = ["kxsetup.exe"] + (["kxuninstall.exe"] if uninstaller else [])
+    expected = sorted(["bin/kxpack", "share/doc/kxsetup/README.md"] +
+                      ["share/kxsetup/" + name for name in shipped] +
+                      ["share/doc/kxsetup/licences/" + name for name in LICENCES + ["libdeflate.txt"]])
+    check(files_under(unpacked) == expected, "tarball holds %s, expected %s" % (files_under(unpacked), expected))
+    check(os.access(os.path.join(unpacked, "bin/kxpack"), os.X_OK), "bin/kxpack is not executable")
+    for name in shipped:
+        check(is_pe32(os.path.join(unpacked, "share/kxsetup", name)), name + " is not a PE32 i386 program")
+    # The shipped programs pass the tree's own PE checks: imports and stripping.
+    r = run(os.path.join(ROOT, "scripts/check-pe32"), os.path.join(unpacked, "share/kxsetup"))
+    check(r.returncode == 0, "check-pe32 on the shipped programs: " + r.stdout.decode(errors="replace"))
+
+
+def check_needed(kxpack):
+    r = run("readelf", "-d", kxpack)
+    needed = {line.split("[", 1)[1].rstrip("]") for line in r.stdout.decode().splitlines() if "(NEEDED)" in line}
+    check(r.returncode == 0 and needed, "readelf -d bin/kxpack failed")
+    check(needed <= ALLOWED_NEEDED, "bin/kxpack needs more than a stock Debian 12 has: %s" % sorted(needed - ALLOWED_NEEDED))
+
+
+def check_zip(zip_path, uninstaller, work):
+    with zipfile.ZipFile(zip_path) as z:
+        names = sorted(z.namelist())
+        z.extractall(work)
+    expected = sorted(["README.md", "kxpack.exe", "kxsetup.exe"] + (["kxuninstall.exe"] if uninstaller else []) +
+                      ["licences/" + name for name in LICENCES])
+    check(names == expected, "zip holds %s, expected %s" % (names, expected))
+    r = run(os.path.join(ROOT, "scripts/check-pe32"), work)
+    check(r.returncode == 0, "check-pe32 on the zip: " + r.stdout.decode(errors="replace"))
+
+
+def build_and_install(unpacked, uninstaller, work):
+    product = os.path.join(work, "产品")
+    for name, data in PRODUCT.items():
+        path = os.path.join(product, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+    kxpack = os.path.join(unpacked, "bin", "kxpack")
+    if uninstaller:
+        extra = []
+    else:
+        with open(os.path.join(product, "Uninstall.exe"), "wb") as f:
+            f.write(b"MZ" + bytes(1022))
+        extra = ["--stub", os.path.join(unpacked, "share/kxsetup/kxsetup.exe")]
+    setup = os.path.join(work, "setup.exe")
+    # Started from elsewhere: kxpack finds its programs from its own place, not the current folder.
+    r = run(kxpack, "build", *extra, "--title", "发行测试;1.0", "-o", setup, product, cwd="/")
+    if not check(r.returncode == 0, "kxpack build failed: " + (r.stdout + r.stderr).decode(errors="replace")):
+        return None
+    with open(setup, "rb") as f, open(os.path.join(unpacked, "share/kxsetup/kxsetup.exe"), "rb") as stub:
+        check(f.read(os.path.getsize(stub.name)) == stub.read(), "the installer does not start with the shipped kxsetup.exe")
+    r = run(kxpack, "verify", setup)
+    check(r.returncode == 0, "kxpack verify: " + (r.stdout + r.stderr).decode(errors="replace"))
+    target = os.path.join(work, "安装 目录")
+    r = run(kxpack, "install", "--no-pacing", setup, target)
+    check(r.returncode == 0, "kxpack install: " + (r.stdout + r.stderr).decode(errors="replace"))
+    installed = [name for name in files_under(target) if name != "installlog.txt"]
+    check(installed == sorted(list(PRODUCT) + ["Uninstall.exe"]), "installed %s" % installed)
+    for name, data in PRODUCT.items():
+        with open(os.path.join(target, name), "rb") as f:
+            check(f.read() == data, name + " differs after the installation")
+    return target
+
+
+def main():
+    out = os.path.abspath(sys.argv[1])
+    r = run(os.path.join(ROOT, "scripts/dist"), out, timeout=3000)
+    print(r.stdout.decode(errors="replace"), end="")
+    if r.returncode != 0:
+        print(r.stderr.decode(errors="replace"))
+        return 1
+    tarballs = glob.glob(os.path.join(out, "kxsetup-*-linux-*.tar.gz"))
+    zips = glob.glob(os.path.join(out, "kxsetup-*-win32.zip"))
+    if not check(len(tarballs) == 1 and len(zips) == 1, "expected one tarball and one zip in %s" % out):
+        return 1
+    with tarfile.open(tarballs[0]) as tar:
+        uninstaller = "share/kxsetup/kxuninstall.exe" in tar.getnames()
+    work = tempfile.mkdtemp(prefix="kxdist-")
+    try:
+        unpacked = os.path.join(work, "供应商 工具")
+        os.makedirs(unpacked)
+        check(run("tar", "-xzf", tarballs[0], "-C", unpacked).returncode == 0, "tar -x failed")
+        check_contents(unpacked, uninstaller)
+        check_needed(os.path.join(unpacked, "bin/kxpack"))
+        check_zip(zips[0], uninstaller, os.path.join(work, "zip"))
+        build_and_install(unpacked, uninstaller, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if not uninstaller:
+        print("dist_test: no uninstaller program in the release yet: packed with --stub and the product's own Uninstall.exe")
+    print("dist_test: %s" % ("FAILED" if failures else "passed"))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
