@@ -8,6 +8,11 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -44,15 +49,37 @@ String Backslashed(String str)
     return str;
 }
 
-// Made once: the paths the job gets are the same for every input.
+// Made once: the paths the job gets are the same for every input, and each
+// input finds the installation folder there and empty, beside the package.
 struct Folders {
+    Folders() { std::filesystem::create_directories(install); }
     ScratchFolder scratch{"kxpackage-fuzz"};
     std::filesystem::path package = scratch.Path() / "setup.exe";
-    std::filesystem::path root = scratch.Path() / "root";
-    std::filesystem::path install = root / "install";
+    std::filesystem::path install = scratch.Path() / "install";
     std::u16string strJobPackage = Backslashed(package.u16string());
     std::string strJobInstall = Backslashed(install.string());
 };
+
+// The names in a folder, read with getdents64 into a buffer on the stack:
+// opendir's 32 KB buffer, fresh from the sanitizer's allocator on every call,
+// cost more than all of the job's reading of a small input.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir)
+{
+    std::vector<std::string> names;
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    alignas(8) char buffer[4096];
+    long n;
+    while ((n = syscall(SYS_getdents64, fd, buffer, sizeof(buffer))) > 0) {
+        for (long at = 0; at < n;) {
+            const struct dirent64* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0) names.emplace_back(d->d_name);
+            at += d->d_reclen;
+        }
+    }
+    close(fd);
+    return names;
+}
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at)
 {
@@ -112,13 +139,12 @@ void Install(const Folders& folders, const uint8_t* data, size_t size)
     }
     if (sink.m_nFinals != 1) abort();
     // Nothing may ever be written beside the installation folder.
+    for (const std::string& name : NamesIn(folders.scratch.Path()))
+        if (name != folders.package.filename() && name != folders.install.filename()) abort();
+    // The package file stays (the next input overwrites it), and so does the
+    // installation folder, emptied.
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folders.root, ec))
-        if (entry.path() != folders.install) abort();
-    for (const auto& entry : std::filesystem::directory_iterator(folders.scratch.Path(), ec))
-        if (entry.path() != folders.package && entry.path() != folders.root) abort();
-    // The package file stays: the next input overwrites it.
-    std::filesystem::remove_all(folders.root, ec);
+    for (const std::string& name : NamesIn(folders.install)) std::filesystem::remove_all(folders.install / name, ec);
 }
 
 }  // namespace
