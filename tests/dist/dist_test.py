@@ -4,8 +4,8 @@
 The release as a vendor gets it: scripts/dist writes its tarball and zip into
 OUTDIR (the release trees stay there, so a second run only rebuilds what
 changed); the tarball, unpacked into an empty folder whose path has a space
-and Chinese letters, must hold what it promises, run without libdeflate, and
-build an installer of a product with nested Chinese names that kxpack itself
+and Chinese letters, must hold what it promises, need no library or symbol
+version that a stock Debian 12 lacks (libdeflate least of all), and build an installer of a product with nested Chinese names that kxpack itself
 verifies and installs byte for byte.
 
 The installer program ships always; the uninstaller program ships once the
@@ -14,6 +14,7 @@ product that brings its own Uninstall.exe; from then on it packs exactly as
 the README tells a vendor, with neither."""
 import glob
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,8 +24,11 @@ import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 LICENCES = ["zlib.txt", "mingw-w64.txt", "gcc-runtime.txt"]
-# What a stock Debian 12 has: the C library, zlib and the C++ runtime.
+# What a stock Debian 12 has: the C library, zlib and the C++ runtime, and
+# the newest symbol version each of those offers there (glibc 2.36, GCC 12).
 ALLOWED_NEEDED = {"libc.so.6", "libm.so.6", "libz.so.1", "libstdc++.so.6", "libgcc_s.so.1"}
+NEWEST_VERSIONS = {"GLIBC": (2, 36), "GLIBCXX": (3, 4, 30), "CXXABI": (1, 3, 13), "GCC": (12, 0, 0),
+                   "ZLIB": (1, 2, 13)}
 # The product: nested folders, Chinese names, an empty file and one that
 # spans several chunks.
 PRODUCT = {
@@ -79,6 +83,13 @@ def check_needed(kxpack):
     needed = {line.split("[", 1)[1].rstrip("]") for line in r.stdout.decode().splitlines() if "(NEEDED)" in line}
     check(r.returncode == 0 and needed, "readelf -d bin/kxpack failed")
     check(needed <= ALLOWED_NEEDED, "bin/kxpack needs more than a stock Debian 12 has: %s" % sorted(needed - ALLOWED_NEEDED))
+    r = run("objdump", "-T", kxpack)
+    versions = set(re.findall(r"\(([A-Z]+)_([0-9.]+)\)", r.stdout.decode()))
+    check(r.returncode == 0 and versions, "objdump -T bin/kxpack failed")
+    for name, number in sorted(versions):
+        newest = NEWEST_VERSIONS.get(name)
+        check(newest is not None and tuple(map(int, number.split("."))) <= newest,
+              "bin/kxpack needs %s_%s, newer than Debian 12 has" % (name, number))
 
 
 def check_zip(zip_path, uninstaller, work):
