@@ -6,7 +6,6 @@
 // a multiple of 8, a certificate table, the directory pointing at it).
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <dirent.h>
@@ -118,10 +117,10 @@ std::vector<uint8_t> Signed(const uint8_t* data, size_t size)
 // Installs the file by the real job and checks what it left.
 void Install(const Folders& folders, const uint8_t* data, size_t size)
 {
-    FILE* f = fopen(folders.package.c_str(), "wb");
-    if (!f) abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
+    // A plain write: stdio's buffer would be one more allocation per input.
+    int fd = open(folders.package.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || write(fd, data, size) != ssize_t(size)) abort();
+    close(fd);
 
     CountingSink sink;
     {
