@@ -49,12 +49,15 @@ String Backslashed(String str)
 }
 
 // Made once: the paths the job gets are the same for every input, and each
-// input finds the installation folder there and empty, beside the package.
+// input finds the installation folder there and empty. The folders above it
+// (root, then the scratch folder with the package) show what a job writes one
+// or two levels up.
 struct Folders {
     Folders() { std::filesystem::create_directories(install); }
     ScratchFolder scratch{"kxpackage-fuzz"};
     std::filesystem::path package = scratch.Path() / "setup.exe";
-    std::filesystem::path install = scratch.Path() / "install";
+    std::filesystem::path root = scratch.Path() / "root";
+    std::filesystem::path install = root / "install";
     std::u16string strJobPackage = Backslashed(package.u16string());
     std::string strJobInstall = Backslashed(install.string());
 };
@@ -138,8 +141,10 @@ void Install(const Folders& folders, const uint8_t* data, size_t size)
     }
     if (sink.m_nFinals != 1) abort();
     // Nothing may ever be written beside the installation folder.
+    for (const std::string& name : NamesIn(folders.root))
+        if (name != folders.install.filename()) abort();
     for (const std::string& name : NamesIn(folders.scratch.Path()))
-        if (name != folders.package.filename() && name != folders.install.filename()) abort();
+        if (name != folders.package.filename() && name != folders.root.filename()) abort();
     // The package file stays (the next input overwrites it), and so does the
     // installation folder, emptied.
     std::error_code ec;
