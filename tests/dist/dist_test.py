@@ -6,7 +6,9 @@ OUTDIR (the release trees stay there, so a second run only rebuilds what
 changed); the tarball, unpacked into an empty folder whose path has a space
 and Chinese letters, must hold what it promises, need no library or symbol
 version that a stock Debian 12 lacks (libdeflate least of all), and build an installer of a product with nested Chinese names that kxpack itself
-verifies and installs byte for byte.
+verifies and installs byte for byte. The zip's kxpack.exe, run under 32-bit
+Wine where the host has it, builds an installer of the same product that the
+Linux kxpack verifies.
 
 The installer program ships always; the uninstaller program ships once the
 tree builds kxuninstall.exe. Until then the test packs with --stub and a
@@ -38,6 +40,7 @@ PRODUCT = {
     "数据/深层/图片 1.bin": bytes(range(256)) * 700,
 }
 
+TITLE = "发行测试;1.0"
 failures = []
 
 
@@ -103,29 +106,40 @@ def check_zip(zip_path, uninstaller, work):
     check(r.returncode == 0, "check-pe32 on the zip: " + r.stdout.decode(errors="replace"))
 
 
-def build_and_install(unpacked, uninstaller, work):
+def make_product(work, uninstaller):
     product = os.path.join(work, "产品")
     for name, data in PRODUCT.items():
         path = os.path.join(product, name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
-    kxpack = os.path.join(unpacked, "bin", "kxpack")
-    if uninstaller:
-        extra = []
-    else:
+    if not uninstaller:
         with open(os.path.join(product, "Uninstall.exe"), "wb") as f:
             f.write(b"MZ" + bytes(1022))
-        extra = ["--stub", os.path.join(unpacked, "share/kxsetup/kxsetup.exe")]
+    return product
+
+
+def stub_args(programs, uninstaller, to_path=str):
+    """What kxpack needs besides the title, output and folder: nothing once the uninstaller ships."""
+    return [] if uninstaller else ["--stub", to_path(os.path.join(programs, "kxsetup.exe"))]
+
+
+def check_installer(kxpack, setup, stub_path):
+    with open(setup, "rb") as f, open(stub_path, "rb") as stub:
+        check(f.read(os.path.getsize(stub_path)) == stub.read(), setup + " does not start with the shipped kxsetup.exe")
+    r = run(kxpack, "verify", setup)
+    check(r.returncode == 0, "kxpack verify %s: %s" % (setup, (r.stdout + r.stderr).decode(errors="replace")))
+
+
+def build_and_install(unpacked, uninstaller, product, work):
+    kxpack = os.path.join(unpacked, "bin", "kxpack")
+    programs = os.path.join(unpacked, "share/kxsetup")
     setup = os.path.join(work, "setup.exe")
     # Started from elsewhere: kxpack finds its programs from its own place, not the current folder.
-    r = run(kxpack, "build", *extra, "--title", "发行测试;1.0", "-o", setup, product, cwd="/")
+    r = run(kxpack, "build", *stub_args(programs, uninstaller), "--title", TITLE, "-o", setup, product, cwd="/")
     if not check(r.returncode == 0, "kxpack build failed: " + (r.stdout + r.stderr).decode(errors="replace")):
         return None
-    with open(setup, "rb") as f, open(os.path.join(unpacked, "share/kxsetup/kxsetup.exe"), "rb") as stub:
-        check(f.read(os.path.getsize(stub.name)) == stub.read(), "the installer does not start with the shipped kxsetup.exe")
-    r = run(kxpack, "verify", setup)
-    check(r.returncode == 0, "kxpack verify: " + (r.stdout + r.stderr).decode(errors="replace"))
+    check_installer(kxpack, setup, os.path.join(programs, "kxsetup.exe"))
     target = os.path.join(work, "安装 目录")
     r = run(kxpack, "install", "--no-pacing", setup, target)
     check(r.returncode == 0, "kxpack install: " + (r.stdout + r.stderr).decode(errors="replace"))
@@ -135,6 +149,20 @@ def build_and_install(unpacked, uninstaller, work):
         with open(os.path.join(target, name), "rb") as f:
             check(f.read() == data, name + " differs after the installation")
     return target
+
+
+def build_with_zip(zipdir, uninstaller, product, work, prefix, kxpack):
+    """The zip's kxpack.exe under 32-bit Wine builds an installer that the Linux kxpack verifies."""
+    if subprocess.run([os.path.join(ROOT, "scripts/host-ia32")]).returncode != 0 or not os.path.exists("/usr/lib/wine/wine"):
+        print("dist_test: no 32-bit Wine on this host: the zip's kxpack.exe not run")
+        return
+    windows = lambda path: "Z:" + path.replace("/", "\\")
+    setup = os.path.join(work, "setup-windows.exe")
+    r = run(os.path.join(ROOT, "scripts/wine-run"), prefix, os.path.join(zipdir, "kxpack.exe"), "build",
+            *stub_args(zipdir, uninstaller, windows), "--title", TITLE, "-o", windows(setup), windows(product),
+            timeout=900)
+    if check(r.returncode == 0, "kxpack.exe build under Wine: " + (r.stdout + r.stderr).decode(errors="replace")):
+        check_installer(kxpack, setup, os.path.join(zipdir, "kxsetup.exe"))
 
 
 def main():
@@ -157,8 +185,12 @@ def main():
         check(run("tar", "-xzf", tarballs[0], "-C", unpacked).returncode == 0, "tar -x failed")
         check_contents(unpacked, uninstaller)
         check_needed(os.path.join(unpacked, "bin/kxpack"))
-        check_zip(zips[0], uninstaller, os.path.join(work, "zip"))
-        build_and_install(unpacked, uninstaller, work)
+        zipdir = os.path.join(work, "zip")
+        check_zip(zips[0], uninstaller, zipdir)
+        product = make_product(work, uninstaller)
+        build_and_install(unpacked, uninstaller, product, work)
+        # The Wine prefix stays beside the release trees: made once, a minute.
+        build_with_zip(zipdir, uninstaller, product, work, os.path.join(out, "wine"), os.path.join(unpacked, "bin/kxpack"))
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if not uninstaller:
