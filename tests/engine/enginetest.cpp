@@ -1,5 +1,7 @@
 #include "enginetest.h"
 
+#include "productname.h"
+
 #include <cstring>
 
 #include "installlog.h"
@@ -206,6 +208,15 @@ std::u16string ManifestValue(const std::u16string& text, int nEntry, const std::
 
 }  // namespace
 
+void SetTitleField(const fs::path& pkg, const std::string& ansi)
+{
+    Bytes b = ReadBytes(pkg);
+    size_t at = b.size() - PACKAGE_TITLE_FROM_END;
+    std::fill(b.begin() + long(at), b.begin() + long(at + PACKAGE_TITLE_SIZE), 0);
+    std::copy(ansi.begin(), ansi.end(), b.begin() + long(at));
+    WriteBytes(pkg, b);
+}
+
 Layout ReadLayout(const Bytes& package)
 {
     Layout l;
@@ -324,6 +335,7 @@ RunResult RunInstall(const fs::path& package, const fs::path& dir)
     RecordingSink* pSink = new RecordingSink;
     std::u16string pkg = package.u16string();
     pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
+    LoadProductName(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
     pJob->SetInstallDir(EngineDir(dir).c_str());
     result.strInstallDir = U16(pJob->m_strInstallDir.GetString());
     pJob->m_pSink = pSink;

@@ -57,6 +57,10 @@ std::u16string Msg(int nId);
 fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title = u"KxTest",
                       const Bytes& stub = Bytes());
 
+// Overwrites the package's title field with the ANSI bytes (kxpack refuses
+// titles whose product name is unsafe).
+void SetTitleField(const fs::path& pkg, const std::string& ansi);
+
 // The package's pieces, for damaging it.
 struct Layout {
     uint32_t nSize = 0;
@@ -103,8 +107,9 @@ struct RunResult {
     const Report& Final() const { return reports.back(); }
 };
 
-// SetInstallDir(dir in ANSI), the package path, StartThread, wait for the
-// final report (bounded) and for the thread to end.
+// SetInstallDir(dir in ANSI), the package path, the product name from its
+// title field (as start-up takes it), StartThread, wait for the final report
+// (bounded) and for the thread to end.
 RunResult RunInstall(const fs::path& package, const fs::path& dir);
 
 // The log's bytes and its lines without timestamps (raw lines kept whole).
