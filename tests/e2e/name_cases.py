@@ -9,7 +9,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_cases  # noqa: E402
 import kxe2e  # noqa: E402
-from kxe2e import DIALOG, Failure, check  # noqa: E402
+from kxe2e import DIALOG, check  # noqa: E402
 
 TITLE_FROM_END, TITLE_SIZE = 136, 128
 UNINSTALL_VALUES = ("DisplayName", "UninstallString", "DisplayIcon", "Publisher", "InstallLocation")
@@ -61,7 +61,6 @@ def install_unnamed(c, title, product_name, nested):
         check(not values, "the key that lists every program holds %r" % values)
     if nested:
         check(session.reg_values(session.uninstall_key + "\\" + nested) is None, "a key %s was made" % nested)
-    c.clean_up()
 
 
 def case_notitle(c):
@@ -77,20 +76,5 @@ def case_nestedtitle(c):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    name, builddir = sys.argv[1], sys.argv[2]
-    c = e2e_cases.Case(name, builddir)
-    c.session.settle()
-    try:
-        CASES[name](c)
-    except Failure as e:
-        print("FAILED %s: %s" % (name, e))
-        return 1
-    finally:
-        c.session.end_started()
-    print("passed %s" % name)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e_cases.main(CASES))

@@ -1,16 +1,16 @@
 #include "enginetest.h"
 
-#include "productname.h"
-
 #include <cstring>
 
 #include "installlog.h"
 #include "packwriter.h"
+#include "productname.h"
 #include "textconv.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -207,6 +207,19 @@ std::u16string ManifestValue(const std::u16string& text, int nEntry, const std::
 }
 
 }  // namespace
+
+std::vector<std::u16string> Listing(const fs::path& dir, bool bRecursive)
+{
+    std::vector<std::u16string> names;
+    if (bRecursive) {
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            names.push_back(e.path().lexically_relative(dir).u16string());
+    } else {
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().u16string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void SetTitleField(const fs::path& pkg, const std::string& ansi)
 {

@@ -43,6 +43,10 @@ std::string Ansi(const std::u16string& s);
 // file layer turns "\" into "/"), in the ANSI code page.
 std::string EngineDir(const fs::path& p);
 
+// The names in a folder (relative paths of everything below it when
+// recursive), sorted.
+std::vector<std::u16string> Listing(const fs::path& dir, bool bRecursive = false);
+
 // Files by relative path ("language/zh.dll"), written under a folder.
 typedef std::map<std::string, Bytes> FileSet;
 void WriteFiles(const fs::path& dir, const FileSet& files);

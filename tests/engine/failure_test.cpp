@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 
 using namespace kxtest;
@@ -272,18 +271,6 @@ const RefusedName kRefusedNames[] = {
 
 class RefusedNameTest : public ::testing::TestWithParam<RefusedName> {};
 
-std::vector<std::u16string> TreeOf(const fs::path& dir, bool bRecursive)
-{
-    std::vector<std::u16string> names;
-    if (bRecursive) {
-        for (const auto& e : fs::recursive_directory_iterator(dir)) names.push_back(fs::relative(e.path(), dir).u16string());
-    } else {
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().u16string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_P(RefusedNameTest, IsRefusedBeforeAnythingOfItIsMade)
 {
     const RefusedName& c = GetParam();
@@ -317,9 +304,9 @@ TEST_P(RefusedNameTest, IsRefusedBeforeAnythingOfItIsMade)
         want.push_back(fs::path(strFolder).append(second.strFileName).u16string());
         std::sort(want.begin(), want.end());
     }
-    EXPECT_EQ(want, TreeOf(dir, true));
+    EXPECT_EQ(want, Listing(dir, true));
     EXPECT_TRUE(ReadBytes(dir / "a.bin") == files["a.bin"]);
-    EXPECT_EQ((std::vector<std::u16string>{u"out", u"setup.exe", u"src", u"stub.exe"}), TreeOf(tmp.Path(), false));
+    EXPECT_EQ((std::vector<std::u16string>{u"out", u"setup.exe", u"src", u"stub.exe"}), Listing(tmp.Path()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::ValuesIn(kRefusedNames),

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/wait.h>
@@ -238,20 +237,12 @@ const Refusal kRefusals[] = {
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
 
-std::vector<std::string> Listing(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST_P(RefusalTest, ExitsOneNamesItAndLeavesNoFile)
 {
     const Refusal& c = GetParam();
     Fixture f;
     c.setup(f);
-    std::vector<std::string> before = Listing(f.tmp.Path());
+    std::vector<std::u16string> before = Listing(f.tmp.Path());
     Result r = c.pszTitle ? f.Build("", c.pszTitle) : f.Build();
     EXPECT_EQ(1, r.nStatus) << r.strOut;
     EXPECT_NE(std::string::npos, r.strOut.find(c.strNamed)) << r.strOut;
