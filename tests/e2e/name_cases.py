@@ -27,15 +27,19 @@ def listing(path):
     return sorted(os.listdir(path)) if os.path.isdir(path) else []
 
 
+def clear_stale_values(session):
+    """Values the key that lists every program may hold from builds that
+    wrote them there: none may be there after the run under test."""
+    for view in (session.uninstall_key, kxe2e.UNINSTALL_KEY):
+        for value in set(session.reg_values(view) or {}) & set(UNINSTALL_VALUES):
+            session.run("reg", "delete", view, "/v", value, "/f", "/reg:64")
+
+
 def install_unnamed(c, title, product_name, nested):
     installer, product = c.installer("占位名称;1.0")
     set_title_field(installer, title)
     session = c.session
-    # Values the key that lists every program may hold from builds that wrote
-    # them there; none may be there after this run.
-    for view in (session.uninstall_key, kxe2e.UNINSTALL_KEY):
-        for value in UNINSTALL_VALUES:
-            session.run("reg", "delete", view, "/v", value, "/f", "/reg:64")
+    clear_stale_values(session)
     programs = session.unix_path(kxe2e.COMMON_PROGRAMS)
     desktop = session.unix_path(kxe2e.COMMON_DESKTOP)
     before = (listing(programs), listing(desktop))
@@ -45,7 +49,8 @@ def install_unnamed(c, title, product_name, nested):
     c.press_install(s)
     final = c.wait_final()
     check(final[e2e_cases.INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
-    session.post(DIALOG, e2e_cases.WM_CLOSE)
+    close, _ = e2e_cases.title_buttons(final["window"]["rect"])
+    kxe2e.click(*kxe2e.centre(close))
     e2e_cases.wait_gone_or_fail(session, DIALOG)
 
     installed = session.unix_path(c.folder)

@@ -36,9 +36,7 @@ def main():
 
         programs = session.unix_path(kxe2e.COMMON_PROGRAMS)
         desktop = session.unix_path(kxe2e.COMMON_DESKTOP)
-        for view in (session.uninstall_key, kxe2e.UNINSTALL_KEY):
-            for value in name_cases.UNINSTALL_VALUES:
-                session.run("reg", "delete", view, "/v", value, "/f", "/reg:64")
+        name_cases.clear_stale_values(session)
         before = (name_cases.listing(programs), name_cases.listing(desktop))
         install(session, work, ";1.0", "C:\\kxpack-install\\unnamed\\")
         check(os.path.isfile(session.unix_path("C:\\kxpack-install\\unnamed\\scrvelmo.exe")), "files not installed")
