@@ -117,7 +117,9 @@ bool Extraction::CheckEntry(int nIndex, const Entry& e)
         str.AppendInt(nIndex);
         return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
     }
-    if (!IsSafeEntryPath(e.strRelativePath, e.strFileName)) {
+    // Names Windows cannot create or maps elsewhere (devices, streams), and a
+    // second entry that Windows, ignoring case, takes for an earlier one.
+    if (!IsSafeEntryPath(e.strRelativePath, e.strFileName) || !m_paths.Add(e.strRelativePath, e.strFileName, nullptr)) {
         KxStringW strName = e.strRelativePath;
         strName += e.strFileName;
         KxStringW str = GetLangText(g_nLanguage, MSG_PATH_FAILED);

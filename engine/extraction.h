@@ -46,6 +46,7 @@ private:
     std::vector<unsigned char> m_text;
     KxIniFile m_ini;
     RecordWalk m_walk;
+    EntryPathSet m_paths;  // the entries checked so far
     // The entry and output file of the record being walked.
     const Entry* m_pEntry = nullptr;
     KxFileEx* m_pOut = nullptr;

@@ -2,6 +2,7 @@
 
 #include "extraction.h"
 #include "installlog.h"
+#include "productname.h"
 #include "registration.h"
 
 Installation::Installation() : m_pSink(nullptr),
@@ -76,9 +77,17 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
             }
         }
         run.Close();
-        CreateStartMenuLinks(m_strInstallDir);
-        CreateDesktopLink(m_strInstallDir);
-        RegisterUninstall(m_strInstallDir);
+        // A package kxpack did not make may carry a name that would put the
+        // shortcuts loose or write into the key that lists every program:
+        // then the files stay installed and nothing is named after it.
+        char szWhy[256];
+        if (CheckProductNameFor(szWhy, sizeof(szWhy))) {
+            CreateStartMenuLinks(m_strInstallDir);
+            CreateDesktopLink(m_strInstallDir);
+            RegisterUninstall(m_strInstallDir);
+        } else {
+            WriteLogLine(m_fileLog, szWhy);
+        }
         Report(INSTALL_COMPLETED, nullptr);
     } catch (...) {
         Report(INSTALL_EXCEPTION, nullptr);

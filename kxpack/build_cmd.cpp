@@ -104,6 +104,8 @@ int BuildCommand(const Args& args)
     // A signature covers the bytes before it: the package appended behind a
     // signed stub would break it, and its table would sit inside the installer.
     std::u16string stubPath = Utf8ToUtf16(stub);
+    if (!IsGuiImage(reinterpret_cast<const KXCHAR*>(stubPath.c_str())))
+        return Error(stub + ": the stub is not a PE32 or PE32+ program for the Windows GUI subsystem");
     if (IsSignedImage(reinterpret_cast<const KXCHAR*>(stubPath.c_str())))
         return Error(stub + ": the stub is signed already; signing comes last, on the finished installer "
                             "(kxpack build, then osslsigncode sign or signtool sign)");

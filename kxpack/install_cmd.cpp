@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "installation.h"
 #include "kxstring.h"
+#include "productname.h"
 #include "textconv.h"
 
 #include <chrono>
@@ -93,6 +94,9 @@ int InstallCommand(const Args& args)
 
     // Kept for the life of the process: the job's thread finishes its own
     // clean-up after the final report.
+    // The shortcuts and the uninstall entry are named as the installer names
+    // them: after the package's title field.
+    LoadProductName(reinterpret_cast<const KXCHAR*>(package.c_str()));
     static Installation* s_pJob = new Installation;
     ReportSink sink(bReports);
     s_pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(package.c_str()));

@@ -62,16 +62,32 @@ public:
         return true;
     }
 
-    // The installer's checks of entry i, in its order; false with a message
-    // on the first fault. Entry 0, the installer itself, is never read.
-    bool Check(size_t i, std::string& strError)
+    // The installer's checks of entry i before it creates anything, in its
+    // order; false with a message on the first fault. Entry 0, the installer
+    // itself, is never read. Called for every entry in order.
+    bool CheckEntry(size_t i, std::string& strError)
     {
         const PackageEntry& e = m_entries[i];
-        std::string name = "entry " + std::to_string(i) + " (" + Utf8(e.strRelativePath) + Utf8(e.strFileName) + ")";
         if (i == 0) return true;
-        if (e.nIndex != int(i)) return Fail(strError, name + ": index " + std::to_string(e.nIndex));
-        if (!IsSafeEntryPath(e.strRelativePath, e.strFileName))
-            return Fail(strError, name + ": path leads out of the installation folder");
+        if (e.nIndex != int(i)) return Fail(strError, Name(i) + ": index " + std::to_string(e.nIndex));
+        NameRule rule = CheckEntryPath(e.strRelativePath, e.strFileName);
+        if (rule != NAME_OK)
+            return Fail(strError, Name(i) + ": path leads out of the installation folder or cannot be a path on Windows: " +
+                                      NameRuleText(rule));
+        int nOther = 0;
+        if (!m_paths.Add(e.strRelativePath, e.strFileName, &nOther))
+            return Fail(strError, Name(i) + ": same file on Windows as " + Name(size_t(nOther) + 1));
+        if (!IsRecordInPackage(m_file, e.nFilePos)) return Fail(strError, Name(i) + ": record outside the package");
+        return true;
+    }
+
+    // CheckEntry, then the record's every chunk inflated.
+    bool Check(size_t i, std::string& strError)
+    {
+        if (!CheckEntry(i, strError)) return false;
+        if (i == 0) return true;
+        const PackageEntry& e = m_entries[i];
+        std::string name = Name(i);
         DiscardChunks discard;
         switch (m_walk.Walk(m_file, e, discard)) {
         case RECORD_OK:
@@ -100,6 +116,12 @@ public:
     const std::vector<PackageEntry>& Entries() const { return m_entries; }
 
 private:
+    std::string Name(size_t i) const
+    {
+        const PackageEntry& e = m_entries[i];
+        return "entry " + std::to_string(i) + " (" + Utf8(e.strRelativePath) + Utf8(e.strFileName) + ")";
+    }
+
     bool Fail(std::string& strError, const std::string& msg)
     {
         strError = m_path + ": " + msg;
@@ -113,6 +135,7 @@ private:
     DWORD m_nManifestAt = 0;
     std::vector<PackageEntry> m_entries;
     RecordWalk m_walk;
+    EntryPathSet m_paths;  // entries 1.. in order, as CheckEntry meets them
 };
 
 bool OnePackage(const Args& args, const char* pszCommand, std::string& path, int& nStatus)
@@ -131,9 +154,13 @@ bool ReadBackPackage(const std::string& path, const std::string& title, std::str
 {
     Package package(path);
     if (!package.Load(strError)) return false;
-    if (package.Title() == title) return true;
-    strError = path + ": the title reads back as '" + package.Title() + "'";
-    return false;
+    if (package.Title() != title) {
+        strError = path + ": the title reads back as '" + package.Title() + "'";
+        return false;
+    }
+    for (size_t i = 0; i < package.Entries().size(); ++i)
+        if (!package.CheckEntry(i, strError)) return false;
+    return true;
 }
 
 int ListCommand(const Args& args)

@@ -1,5 +1,6 @@
 #include "packwriter.h"
 
+#include "entryname.h"
 #include "gbk.h"
 #include "packformat.h"
 #include "productfiles.h"
@@ -55,6 +56,38 @@ bool Fail(std::string& strError, const std::string& msg)
 {
     strError = msg;
     return false;
+}
+
+KxStringW Kx(const std::u16string& s)
+{
+    return KxStringW(reinterpret_cast<const KXCHAR*>(s.c_str()));
+}
+
+// A link is packed as its target, which must lie inside the folder: the
+// package would otherwise carry files nobody chose to ship.
+bool IsInside(const fs::path& path, const fs::path& root, std::error_code& ec)
+{
+    fs::path target = fs::canonical(path, ec);
+    if (ec) return false;
+    auto r = root.begin(), t = target.begin();
+    for (; r != root.end(); ++r, ++t)
+        if (t == target.end() || *r != *t) return false;
+    return true;
+}
+
+bool CheckNames(const SourceFile& f, const std::vector<std::u16string>& parts, std::string& strError)
+{
+    for (const std::u16string& part : parts)
+        if (!NameIsFaithful(part))
+            return Fail(strError, PathToUtf8(f.path) +
+                                      ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
+    for (const std::u16string& part : parts) {
+        NameRule rule = CheckName(reinterpret_cast<const KXCHAR*>(part.c_str()), int(part.size()));
+        if (rule != NAME_OK)
+            return Fail(strError, PathToUtf8(f.path) + ": '" + PathToUtf8(fs::path(part)) +
+                                      "' cannot be a name on Windows: " + NameRuleText(rule));
+    }
+    return true;
 }
 
 // One compressor per thread; every chunk is compressed on its own, so the
@@ -226,23 +259,30 @@ bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::stri
     std::error_code ec;
     if (!fs::is_directory(dir, ec))
         return Fail(strError, PathToUtf8(dir) + ": not a folder");
+    fs::path root = fs::canonical(dir, ec);
+    if (ec) return Fail(strError, PathToUtf8(dir) + ": " + ec.message());
     fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
+        if (it->is_symlink(ec) && !IsInside(it->path(), root, ec))
+            return Fail(strError, PathToUtf8(it->path()) + ": link to " +
+                                      PathToUtf8(fs::read_symlink(it->path(), ec)) +
+                                      (ec ? ", which does not exist" : ", outside the folder"));
         if (it->is_directory(ec)) continue;
         if (!it->is_regular_file(ec))
             return Fail(strError, PathToUtf8(it->path()) + ": not a regular file");
+        // A file reached through a linked folder: that link was checked, but
+        // a link further down may still lead out.
+        if (!IsInside(it->path(), root, ec))
+            return Fail(strError, PathToUtf8(it->path()) + ": lies outside the folder");
         SourceFile f;
         f.path = it->path();
         f.nSize = it->file_size(ec);
         if (ec) break;
-        fs::path rel = fs::relative(it->path(), dir, ec);
-        if (ec) break;
+        // Lexically: fs::relative would resolve a link to its target's name.
+        fs::path rel = it->path().lexically_relative(dir);
         std::vector<std::u16string> parts;
         for (const fs::path& part : rel) parts.push_back(part.u16string());
-        for (const std::u16string& part : parts)
-            if (!NameIsFaithful(part))
-                return Fail(strError, PathToUtf8(f.path) +
-                                          ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
+        if (!CheckNames(f, parts, strError)) return false;
         f.strName = parts.back();
         parts.pop_back();
         for (const std::u16string& part : parts) f.strRelDir += part + u"\\";
@@ -254,6 +294,15 @@ bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::stri
     std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) {
         return a.strRelDir + a.strName < b.strRelDir + b.strName;
     });
+    // Windows compares names ignoring case: the second would overwrite the
+    // first, or stand where the other needs a folder.
+    EntryPathSet paths;
+    for (const SourceFile& f : files) {
+        int nOther = 0;
+        if (!paths.Add(Kx(f.strRelDir), Kx(f.strName), &nOther))
+            return Fail(strError, PathToUtf8(f.path) + ": same name as " + PathToUtf8(files[size_t(nOther)].path) +
+                                      " on Windows, which ignores case");
+    }
     return true;
 }
 
@@ -283,6 +332,12 @@ bool TitleField(const std::u16string& strTitle, std::string& strField, std::stri
     if (strField.size() > kTitleFieldSize - 1)
         return Fail(strError, "title: " + std::to_string(strField.size()) + " GBK bytes, at most 127 fit");
     if (strField.find('\0') != std::string::npos) return Fail(strError, "title: contains NUL");
+    // The product's name names the Start Menu folder, the shortcuts and the
+    // uninstall key.
+    std::u16string strName = strTitle.substr(0, strTitle.find(u';'));
+    NameRule rule = CheckProductName(Kx(strName));
+    if (rule != NAME_OK)
+        return Fail(strError, "title '" + PathToUtf8(fs::path(strTitle)) + "': the product name (the text before the first \";\") cannot name a folder, a file and a registry key: " + NameRuleText(rule));
     return true;
 }
 

@@ -11,6 +11,8 @@ const DWORD kSectionHeaderSize = 40;
 const WORD kMaxSections = 96;  // the loader's own limit
 const WORD kMagicPe32 = 0x10B;
 const WORD kMagicPe32Plus = 0x20B;
+const DWORD kSubsystemAt = 68;  // in the optional header, PE32 and PE32+ alike
+const WORD kSubsystemGui = 2;
 const DWORD kSecurityDirectory = 4;
 const DWORD kCertificateHeader = 8;  // WIN_CERTIFICATE: dwLength, wRevision, wCertificateType
 const DWORD kCertificateAlign = 8;
@@ -116,6 +118,21 @@ bool IsSignedImage(const KXCHAR* pszPath)
     bool bSigned = nSize != INVALID_FILE_SIZE && ImageEnd(file, nSize, &nTable, &nTableSize) != 0 && nTableSize != 0;
     file.Close();
     return bSigned;
+}
+
+bool IsGuiImage(const KXCHAR* pszPath)
+{
+    KxFileEx file;
+    if (!file.Open(pszPath, KxFileEx::accessRead)) return false;
+    DWORD nSize = GetFileSize(file.GetHandle(), nullptr);
+    unsigned char dos[64], head[4 + kFileHeaderSize], opt[kSubsystemAt + 2];
+    bool bGui = nSize != INVALID_FILE_SIZE && ReadAt(file, nSize, 0, dos, sizeof(dos)) && dos[0] == 'M' &&
+                dos[1] == 'Z' && ReadAt(file, nSize, U32(dos + kPeHeaderAt), head, sizeof(head)) &&
+                U32(head) == 0x00004550 && U16(head + 4 + 16) >= sizeof(opt) &&
+                ReadAt(file, nSize, U32(dos + kPeHeaderAt) + sizeof(head), opt, sizeof(opt)) &&
+                (U16(opt) == kMagicPe32 || U16(opt) == kMagicPe32Plus) && U16(opt + kSubsystemAt) == kSubsystemGui;
+    file.Close();
+    return bGui;
 }
 
 bool PackageFile::Open(const KXCHAR* pszPath)

@@ -19,6 +19,11 @@ DWORD FindPackageEnd(KxFileEx& file, DWORD nFileSize);
 // program. False for a file that cannot be read or is no PE image.
 bool IsSignedImage(const KXCHAR* pszPath);
 
+// Whether the file at path is a PE32 or PE32+ program for the Windows GUI
+// subsystem: "MZ", "PE\0\0", optional header magic 0x10B or 0x20B and
+// subsystem 2. Anything else cannot carry a package as an installer.
+bool IsGuiImage(const KXCHAR* pszPath);
+
 // Every read stops at the package's end, so a package reads the same signed
 // or not. Every read of a number yields 0 unless all its bytes arrive, so a
 // cut package fails on the checks that follow instead of on garbage.

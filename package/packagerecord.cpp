@@ -7,20 +7,6 @@ namespace {
 const int kInflateAttempts = 3;
 const DWORD kRetryPauseMs = 10;
 
-bool IsSafeName(const KXCHAR* p, int n)
-{
-    if (n <= 0) return false;
-    bool bOnlyDots = true;
-    for (int i = 0; i < n; ++i) {
-        KXCHAR c = p[i];
-        if (c == KXT('/') || c == KXT(':') || c == 0) return false;
-        if (c != KXT('.') && c != KXT(' ')) bOnlyDots = false;
-    }
-    // Windows drops trailing dots and spaces, so ". ." or "... " would name
-    // the folder itself or its parent.
-    return !bOnlyDots;
-}
-
 }  // namespace
 
 void ReadPackageEntry(KxIniFile& ini, int nIndex, PackageEntry& e)
@@ -33,23 +19,6 @@ void ReadPackageEntry(KxIniFile& ini, int nIndex, PackageEntry& e)
     e.nFilePos = ini.GetInt(strSection, KXT("filepos"));
     ini.GetString(strSection, KXT("relativepath"), KXT(""), e.strRelativePath);
     ini.GetString(strSection, KXT("filename"), KXT(""), e.strFileName);
-}
-
-bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName)
-{
-    // Checked as joined, since the job joins them: every "\"-separated name of
-    // relativepath + filename must be a plain name.
-    KxStringW strJoined = strRelativePath;
-    strJoined += strFileName;
-    const KXCHAR* p = strJoined;
-    int nLen = strJoined.GetLength();
-    int nStart = 0;
-    for (int i = 0; i <= nLen; ++i) {
-        if (i < nLen && p[i] != KXT('\\')) continue;
-        if (!IsSafeName(p + nStart, i - nStart)) return false;
-        nStart = i + 1;
-    }
-    return true;
 }
 
 bool IsRecordInPackage(const PackageFile& package, int nFilePos)

@@ -4,6 +4,7 @@
 // exactly the packages the installer installs.
 #pragma once
 
+#include "entryname.h"
 #include "kxini.h"
 #include "package.h"
 
@@ -22,11 +23,6 @@ struct PackageEntry {
 // Reads entry i's keys in the installer's order: index, filesourcelen,
 // fileziplen, filepos, relativepath, filename (0 or empty when missing).
 void ReadPackageEntry(KxIniFile& ini, int nIndex, PackageEntry& e);
-
-// Whether relativepath + filename stays inside the installation folder: every
-// "\"-separated name in it non-empty (so no leading "\"), not made of dots and
-// spaces only (".", ".."), and without "/" or ":" (drives, streams).
-bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileName);
 
 // Whether a record's chunk count at nFilePos lies inside the package.
 bool IsRecordInPackage(const PackageFile& package, int nFilePos);

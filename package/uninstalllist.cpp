@@ -1,5 +1,6 @@
 #include "uninstalllist.h"
 
+#include "entryname.h"
 #include "kxini.h"
 #include "package.h"
 #include "titlefield.h"
@@ -42,7 +43,12 @@ UninstallListResult ReadUninstallList(PackageFile& file, UninstallList& list)
     char field[PACKAGE_TITLE_SIZE + 1];
     ReadTitleField(file, field);
     ProductNameFromTitle(field, list.szProductName, int(sizeof(list.szProductName)));
-    if (!list.szProductName[0]) return UNINSTALL_LIST_NO_NAME;
+    // The name picks the Start Menu folder and the uninstall key to remove:
+    // one that names no single folder and key of its own is no name at all.
+    if (CheckProductName(KxStringW(list.szProductName)) != NAME_OK) {
+        memset(list.szProductName, 0, sizeof(list.szProductName));
+        return UNINSTALL_LIST_NO_NAME;
+    }
     list.entries.swap(entries);
     return UNINSTALL_LIST_OK;
 }

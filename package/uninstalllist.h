@@ -27,7 +27,7 @@ enum UninstallListResult {
     UNINSTALL_LIST_OK,
     UNINSTALL_LIST_MISSING,   // no trailer with the list's magic
     UNINSTALL_LIST_DAMAGED,   // the block or its count does not hold together
-    UNINSTALL_LIST_NO_NAME,   // the title field names no product
+    UNINSTALL_LIST_NO_NAME,   // the title field names no product, or one unsafe as a folder or key name
     UNINSTALL_LIST_UNSAFE,    // an entry leaves the folder: IsSafeEntryPath refuses it
 };
 

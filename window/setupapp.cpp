@@ -2,21 +2,18 @@
 #include <commctrl.h>
 #include <ole2.h>
 #include "gdiplussession.h"
-#include "registration.h"
+#include "productname.h"
 #include "setupdlg.h"
-#include "titlefield.h"
 
 namespace {
 
 // The name that the shortcuts and the uninstall entry carry, from the title
 // field of the package behind this program.
-void LoadProductName()
+void LoadOwnProductName()
 {
     KXCHAR szPath[2048] = {0};
     GetModuleFileNameW(nullptr, szPath, 2048);
-    char field[PACKAGE_TITLE_SIZE + 1];
-    ReadTitleField(szPath, field);
-    ProductNameFromTitle(field, g_szProductName, sizeof(g_szProductName));
+    LoadProductName(szPath);
 }
 
 }  // namespace
@@ -30,7 +27,7 @@ BOOL CTarnuVelmoInApp::InitInstance()
     OleInitialize(nullptr);
     {
         CGdiplusSession gdiplus;
-        LoadProductName();
+        LoadOwnProductName();
         CTarnuVelmoInDlg dlg;
         m_pMainWnd = &dlg;
         dlg.DoModal();

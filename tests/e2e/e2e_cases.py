@@ -535,12 +535,12 @@ def case_closefailed(c):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
+def main(cases=CASES):
     name, builddir = sys.argv[1], sys.argv[2]
     c = Case(name, builddir)
     c.session.settle()
     try:
-        CASES[name](c)
+        cases[name](c)
     except Failure as e:
         print("FAILED %s: %s" % (name, e))
         return 1

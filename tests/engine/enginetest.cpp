@@ -4,11 +4,13 @@
 
 #include "installlog.h"
 #include "packwriter.h"
+#include "productname.h"
 #include "textconv.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -206,6 +208,28 @@ std::u16string ManifestValue(const std::u16string& text, int nEntry, const std::
 
 }  // namespace
 
+std::vector<std::u16string> Listing(const fs::path& dir, bool bRecursive)
+{
+    std::vector<std::u16string> names;
+    if (bRecursive) {
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            names.push_back(e.path().lexically_relative(dir).u16string());
+    } else {
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().u16string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SetTitleField(const fs::path& pkg, const std::string& ansi)
+{
+    Bytes b = ReadBytes(pkg);
+    size_t at = b.size() - PACKAGE_TITLE_FROM_END;
+    std::fill(b.begin() + long(at), b.begin() + long(at + PACKAGE_TITLE_SIZE), 0);
+    std::copy(ansi.begin(), ansi.end(), b.begin() + long(at));
+    WriteBytes(pkg, b);
+}
+
 Layout ReadLayout(const Bytes& package)
 {
     Layout l;
@@ -324,6 +348,7 @@ RunResult RunInstall(const fs::path& package, const fs::path& dir)
     RecordingSink* pSink = new RecordingSink;
     std::u16string pkg = package.u16string();
     pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
+    LoadProductName(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
     pJob->SetInstallDir(EngineDir(dir).c_str());
     result.strInstallDir = U16(pJob->m_strInstallDir.GetString());
     pJob->m_pSink = pSink;

@@ -43,6 +43,10 @@ std::string Ansi(const std::u16string& s);
 // file layer turns "\" into "/"), in the ANSI code page.
 std::string EngineDir(const fs::path& p);
 
+// The names in a folder (relative paths of everything below it when
+// recursive), sorted.
+std::vector<std::u16string> Listing(const fs::path& dir, bool bRecursive = false);
+
 // Files by relative path ("language/zh.dll"), written under a folder.
 typedef std::map<std::string, Bytes> FileSet;
 void WriteFiles(const fs::path& dir, const FileSet& files);
@@ -56,6 +60,10 @@ std::u16string Msg(int nId);
 // byte string unless one is given. Fails the current test on a refusal.
 fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title = u"KxTest",
                       const Bytes& stub = Bytes());
+
+// Overwrites the package's title field with the ANSI bytes (kxpack refuses
+// titles whose product name is unsafe).
+void SetTitleField(const fs::path& pkg, const std::string& ansi);
 
 // The package's pieces, for damaging it.
 struct Layout {
@@ -103,8 +111,9 @@ struct RunResult {
     const Report& Final() const { return reports.back(); }
 };
 
-// SetInstallDir(dir in ANSI), the package path, StartThread, wait for the
-// final report (bounded) and for the thread to end.
+// SetInstallDir(dir in ANSI), the package path, the product name from its
+// title field (as start-up takes it), StartThread, wait for the final report
+// (bounded) and for the thread to end.
 RunResult RunInstall(const fs::path& package, const fs::path& dir);
 
 // The log's bytes and its lines without timestamps (raw lines kept whole).

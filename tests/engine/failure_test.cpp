@@ -228,3 +228,90 @@ TEST(Failure, ExceptionInTheJobReports60000)
 }
 
 }  // namespace
+
+namespace {
+
+// Names written into the manifest by hand, as a package kxpack did not make
+// may carry them: each is refused with the path refusal before anything of
+// it is made, on Linux as on Windows.
+struct NameEdit {
+    int nEntry;
+    std::u16string strRelativePath;
+    std::u16string strFileName;
+};
+
+struct RefusedName {
+    const char* pszName;
+    NameEdit refused;  // entry 2 (sub\b.bin) or 3 (z.bin)
+    std::vector<NameEdit> before;  // edits of earlier entries, installed
+};
+
+const RefusedName kRefusedNames[] = {
+    {"DeviceWithExtension", {2, u"", u"CON.txt"}, {}},
+    {"DeviceLowerCase", {2, u"sub\\", u"nul"}, {}},
+    {"PrinterPort", {2, u"", u"LPT1.log"}, {}},
+    {"SuperscriptPort", {2, u"", u"com\u00B9.dat"}, {}},
+    {"DeviceAsFolder", {2, u"aux\\", u"b.bin"}, {}},
+    {"Stream", {2, u"", u"a.bin:Zone.Identifier"}, {}},
+    {"QuestionMark", {2, u"sub\\", u"a?b"}, {}},
+    {"Bar", {2, u"", u"a|b"}, {}},
+    {"Star", {2, u"", u"*.bin"}, {}},
+    {"AngleBrackets", {2, u"", u"<b>"}, {}},
+    {"ControlCharacter", {2, u"", u"b\x01.bin"}, {}},
+    {"TrailingDot", {2, u"", u"name."}, {}},
+    {"TrailingDotFolder", {2, u"sub.\\", u"b.bin"}, {}},
+    {"CaseClashAscii", {3, u"", u"A.BIN"}, {}},
+    {"CaseClashFolder", {3, u"SUB\\", u"B.bin"}, {}},
+    {"SameFileTwice", {3, u"sub\\", u"b.bin"}, {}},
+    {"CaseClashLatin1", {3, u"sub\\", u"\u00C9T\u00C9.BIN"}, {{2, u"sub\\", u"\u00E9t\u00E9.bin"}}},
+    {"CaseClashCyrillic", {3, u"\u0414\u041E\u041A\\", u"B.bin"}, {{2, u"\u0434\u043E\u043A\\", u"b.bin"}}},
+    {"FileWhereAFolderIs", {3, u"", u"SUB"}, {}},
+    {"FolderWhereAFileIs", {3, u"A.bin\\", u"z.bin"}, {}},
+};
+
+class RefusedNameTest : public ::testing::TestWithParam<RefusedName> {};
+
+TEST_P(RefusedNameTest, IsRefusedBeforeAnythingOfItIsMade)
+{
+    const RefusedName& c = GetParam();
+    TempDir tmp;
+    FileSet files = ThreeFiles();
+    fs::path pkg = BuildPackage(tmp, files);
+    Bytes b = ReadBytes(pkg);
+    std::vector<NameEdit> edits = c.before;
+    edits.push_back(c.refused);
+    EditManifest(b, [&](std::u16string& t) {
+        for (const NameEdit& e : edits) {
+            SetManifestValue(t, e.nEntry, "relativepath", e.strRelativePath);
+            SetManifestValue(t, e.nEntry, "filename", e.strFileName);
+        }
+    });
+    WriteBytes(pkg, b);
+    fs::path dir = tmp / "out";
+    RunResult r = RunInstall(pkg, dir);
+    std::u16string strPath = c.refused.strRelativePath + c.refused.strFileName;
+    EXPECT_EQ(INSTALL_PATH_FAILED, r.Final().nCode);
+    EXPECT_EQ(strPath, r.Final().strText);
+    std::vector<std::string> log = LogLines(dir);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(Ansi(Msg(59) + u"_unsafe" + strPath), log.back());
+    // The entries before it are installed; nothing else exists, inside or beside.
+    std::vector<std::u16string> want = {u"a.bin", u"installlog.txt"};
+    if (c.refused.nEntry == 3) {
+        NameEdit second = c.before.empty() ? NameEdit{2, u"sub\\", u"b.bin"} : c.before.back();
+        std::u16string strFolder = second.strRelativePath.substr(0, second.strRelativePath.size() - 1);
+        want.push_back(strFolder);
+        want.push_back(fs::path(strFolder).append(second.strFileName).u16string());
+        std::sort(want.begin(), want.end());
+    }
+    EXPECT_EQ(want, Listing(dir, true));
+    EXPECT_TRUE(ReadBytes(dir / "a.bin") == files["a.bin"]);
+    EXPECT_EQ((std::vector<std::u16string>{u"out", u"setup.exe", u"src", u"stub.exe"}), Listing(tmp.Path()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedNameTest, ::testing::ValuesIn(kRefusedNames),
+                         [](const ::testing::TestParamInfo<RefusedName>& info) {
+                             return std::string(info.param.pszName);
+                         });
+
+}  // namespace

@@ -70,13 +70,43 @@ void InstallInto(const TempDir& tmp, const fs::path& pkg, const std::u16string& 
 
 TEST(RegistrationWine, ShortcutsAndUninstallEntryThenReplaced)
 {
-    strcpy(g_szProductName, Ansi(kProduct).c_str());
     TempDir tmp;
-    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}});
+    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}},
+                                std::u16string(kProduct) + u";1.0");
     // Spaces stay unquoted in UninstallString.
     InstallInto(tmp, pkg, u"C:\\kxreg-test\\Prog One");
     InstallInto(tmp, pkg, u"C:\\kxreg-test\\Second");
-    g_szProductName[0] = 0;
+}
+
+// A title field without a product name: the files only. The five values
+// land neither in the key that lists every program nor anywhere else, and
+// no shortcut is left loose in the Programs folder or on the desktop.
+TEST(RegistrationWine, NoProductNameWritesNoKeyAndNoShortcut)
+{
+    const char16_t* const kValues[] = {u"DisplayName", u"UninstallString", u"DisplayIcon", u"Publisher",
+                                       u"InstallLocation"};
+    std::u16string uninstall = kUninstall;
+    uninstall.pop_back();
+    HKEY h = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(uninstall.c_str()), 0,
+                                             nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, &h, nullptr));
+    // Left by builds that wrote them there.
+    for (const char16_t* pszValue : kValues) RegDeleteValueW(h, reinterpret_cast<const wchar_t*>(pszValue));
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}});
+    SetTitleField(pkg, ";1.0");
+    RunResult r = RunInstall(pkg, tmp / "out");
+    EXPECT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    EXPECT_TRUE(ReadBytes(tmp / "out" / "scrvelmo.exe") == Pattern(100, 1));
+    DWORD nValues = 99;
+    EXPECT_EQ(ERROR_SUCCESS, RegQueryInfoKeyW(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &nValues, nullptr,
+                                              nullptr, nullptr, nullptr));
+    EXPECT_EQ(0u, nValues);
+    RegCloseKey(h);
+    std::u16string programs = Special(CSIDL_COMMON_PROGRAMS) + u"\\";
+    EXPECT_FALSE(Exists(programs + u".lnk"));
+    EXPECT_FALSE(Exists(programs + u"卸载.lnk"));
+    EXPECT_FALSE(Exists(Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\.lnk"));
 }
 
 TEST(RegistrationWine, TargetHeldOpenWithoutWriteSharingGives60002)

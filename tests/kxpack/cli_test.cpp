@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <sys/wait.h>
 
 using namespace kxtest;
@@ -42,12 +43,12 @@ struct Fixture {
     Fixture()
     {
         WriteFiles(src, {{"scrvelmo.exe", Pattern(40000, 1)}, {"Uninstall.exe", Pattern(100, 2)}, {"language/zh.dll", Pattern(5, 3)}});
-        WriteBytes(tmp / "stub.exe", Pattern(500, 4));
+        WriteBytes(tmp / "stub.exe", PeStub(false));
     }
-    Result Build(const std::string& extra = "")
+    Result Build(const std::string& extra = "", const std::string& title = "产品;x")
     {
-        return Kxpack("build --stub " + Q(tmp / "stub.exe") + " --title '产品;x' -o " + Q(out) + " " + extra + " " +
-                      Q(src));
+        return Kxpack("build --stub " + Q(tmp / "stub.exe") + " --title " + Q(title) + " -o " + Q(out) + " " + extra +
+                      " " + Q(src));
     }
 };
 
@@ -267,7 +268,7 @@ TEST(Cli, FindsItsProgramsInTheReleaseLayout)
     fs::create_directories(f.tmp / "rel" / "bin");
     fs::create_directories(f.tmp / "rel" / "share" / "kxsetup");
     fs::copy_file(KXPACK_EXE, f.tmp / "rel" / "bin" / "kxpack");
-    Bytes installer = Pattern(700, 5), uninstaller = PeStub(false);
+    Bytes installer = PeStub(false, 5), uninstaller = PeStub(false);
     WriteBytes(f.tmp / "rel" / "share" / "kxsetup" / "kxsetup.exe", installer);
     WriteBytes(f.tmp / "rel" / "share" / "kxsetup" / "kxuninstall.exe", uninstaller);
     std::string cmd = "timeout 120 " + Q(f.tmp / "rel" / "bin" / "kxpack") + " build --title T -o " + Q(f.out) + " " +
@@ -282,6 +283,130 @@ TEST(Cli, FindsItsProgramsInTheReleaseLayout)
     EXPECT_TRUE(StartsWith(ReadBytes(f.out), installer));
     ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
     EXPECT_TRUE(StartsWith(ReadBytes(f.tmp / "inst" / "Uninstall.exe"), uninstaller));
+}
+
+}  // namespace
+
+namespace {
+
+// What build refuses: the installer could not install it, or would write
+// where it must not. Each row exits 1, names the file or the title, and
+// leaves no output file, not even a temporary one.
+struct Refusal {
+    const char* pszName;
+    std::function<void(Fixture&)> setup;
+    const char* pszTitle;  // null keeps the fixture's
+    std::string strNamed;  // what the message must name
+    std::string strRule;   // and the rule it gives
+};
+
+void File(Fixture& f, const std::string& rel)
+{
+    WriteBytes(f.src / fs::u8path(rel), Pattern(10, 7));
+}
+
+Bytes ConsoleStub()
+{
+    Bytes b = PeStub(false);
+    PutU16At(b, kPeOptionalAt + 68, 3);
+    return b;
+}
+
+const Refusal kRefusals[] = {
+    {"Stream", [](Fixture& f) { File(f, "a:b.txt"); }, nullptr, "a:b.txt", "reserved character"},
+    {"DeviceWithExtension", [](Fixture& f) { File(f, "CON.txt"); }, nullptr, "CON.txt", "device name"},
+    {"DeviceLowerCase", [](Fixture& f) { File(f, "nul"); }, nullptr, "src/nul", "device name"},
+    {"PrinterPort", [](Fixture& f) { File(f, "LPT1.log"); }, nullptr, "LPT1.log", "device name"},
+    {"SuperscriptPort", [](Fixture& f) { File(f, "COM\u00B9.txt"); }, nullptr, "COM\u00B9.txt", "device name"},
+    {"DeviceAsFolder", [](Fixture& f) { File(f, "aux/x.bin"); }, nullptr, "aux/x.bin", "device name"},
+    {"QuestionMark", [](Fixture& f) { File(f, "a?b"); }, nullptr, "a?b", "reserved character"},
+    {"Bar", [](Fixture& f) { File(f, "a|b"); }, nullptr, "a|b", "reserved character"},
+    {"Quote", [](Fixture& f) { File(f, "a\"b"); }, nullptr, "a\"b", "reserved character"},
+    {"ControlCharacter", [](Fixture& f) { File(f, "a\x01b"); }, nullptr, "a\x01b", "control character"},
+    {"TrailingDot", [](Fixture& f) { File(f, "name."); }, nullptr, "name.", "ends in a dot or a space"},
+    {"TrailingDotFolder", [](Fixture& f) { File(f, "dir./x.bin"); }, nullptr, "dir./x.bin", "ends in a dot or a space"},
+    {"CaseClash", [](Fixture& f) { File(f, "Read.me"); File(f, "read.me"); }, nullptr, "Read.me", "ignores case"},
+    {"CaseClashNonAscii", [](Fixture& f) { File(f, "\u00C9t\u00E9.txt"); File(f, "\u00E9T\u00C9.txt"); }, nullptr,
+     "\u00E9T\u00C9.txt", "ignores case"},
+    {"FileWhereAFolderIs", [](Fixture& f) { File(f, "Lib"); File(f, "lib/x.dll"); }, nullptr, "lib/x.dll", "ignores case"},
+    {"LinkOutside",
+     [](Fixture& f) {
+         WriteBytes(f.tmp / "secret.txt", Pattern(10, 8));
+         fs::create_symlink(f.tmp / "secret.txt", f.src / "secret.txt");
+     },
+     nullptr, "src/secret.txt", "outside the folder"},
+    {"FolderLinkOutside",
+     [](Fixture& f) {
+         WriteBytes(f.tmp / "elsewhere" / "x.bin", Pattern(10, 8));
+         fs::create_directory_symlink(f.tmp / "elsewhere", f.src / "more");
+     },
+     nullptr, "src/more", "outside the folder"},
+    {"TextStub", [](Fixture& f) { WriteBytes(f.tmp / "stub.exe", {'h', 'o', 's', 't', '\n'}); }, nullptr, "stub.exe",
+     "not a PE32 or PE32+ program for the Windows GUI"},
+    {"ConsoleStub", [](Fixture& f) { WriteBytes(f.tmp / "stub.exe", ConsoleStub()); }, nullptr, "stub.exe",
+     "not a PE32 or PE32+ program for the Windows GUI"},
+    {"EmptyTitle", [](Fixture&) {}, "", "title ''", "empty name"},
+    {"EmptyProductName", [](Fixture&) {}, ";1.0", "title ';1.0'", "empty name"},
+    {"BackslashInProductName", [](Fixture&) {}, "a\\b;1.0", "title 'a\\b;1.0'", "contains \\"},
+    {"ColonInProductName", [](Fixture&) {}, "C:;1.0", "title 'C:;1.0'", "reserved character"},
+    {"DeviceAsProductName", [](Fixture&) {}, "Nul", "title 'Nul'", "device name"},
+    {"ProductNameEndsInDot", [](Fixture&) {}, "产品.;1.0", "title '产品.;1.0'", "ends in a dot"},
+};
+
+class RefusalTest : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusalTest, ExitsOneNamesItAndLeavesNoFile)
+{
+    const Refusal& c = GetParam();
+    Fixture f;
+    c.setup(f);
+    std::vector<std::u16string> before = Listing(f.tmp.Path());
+    Result r = c.pszTitle ? f.Build("", c.pszTitle) : f.Build();
+    EXPECT_EQ(1, r.nStatus) << r.strOut;
+    EXPECT_NE(std::string::npos, r.strOut.find(c.strNamed)) << r.strOut;
+    EXPECT_NE(std::string::npos, r.strOut.find(c.strRule)) << r.strOut;
+    EXPECT_EQ(before, Listing(f.tmp.Path()));  // neither setup.exe nor its temporary file
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RefusalTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) { return std::string(info.param.pszName); });
+
+// Names Windows takes as they are, and a link that stays inside the folder
+// (packed as its target): built, verified and installed.
+TEST(Cli, AcceptedNamesBuildVerifyAndInstall)
+{
+    Fixture f;
+    for (const char* name : {"..x", "COM10", "CONSOLE.log", "x.con", "\u00DF.txt", "SS.txt", "产品/说明.txt"})
+        File(f, name);
+    fs::create_symlink("scrvelmo.exe", f.src / "copy.exe");
+    fs::create_directory_symlink("产品", f.src / "linked");
+    Result b = f.Build();
+    ASSERT_EQ(0, b.nStatus) << b.strOut;
+    EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
+    ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    EXPECT_TRUE(ReadBytes(f.tmp / "inst" / "copy.exe") == Pattern(40000, 1));
+    EXPECT_TRUE(ReadBytes(f.tmp / "inst" / "linked" / fs::u8path("说明.txt")) == Pattern(10, 7));
+    EXPECT_TRUE(ReadBytes(f.tmp / "inst" / "COM10") == Pattern(10, 7));
+    EXPECT_FALSE(fs::is_symlink(f.tmp / "inst" / "copy.exe"));
+}
+
+// verify and the read-back apply the installer's entry checks to a package
+// kxpack did not make.
+TEST(Cli, VerifyRefusesWhatTheInstallerRefuses)
+{
+    const std::pair<std::u16string, std::string> kNames[] = {
+        {u"CON.txt", "device name"}, {u"a?b", "reserved character"}, {u"UNINSTALL.EXE", "same file on Windows as entry 1 (Uninstall.exe)"}};
+    for (const auto& n : kNames) {
+        Fixture f;
+        ASSERT_EQ(0, f.Build().nStatus);
+        Bytes pkg = ReadBytes(f.out);
+        EditManifest(pkg, [&](std::u16string& t) { SetManifestValue(t, 3, "filename", n.first); });
+        WriteBytes(f.out, pkg);
+        Result v = Kxpack("verify " + Q(f.out));
+        EXPECT_EQ(1, v.nStatus) << n.second;
+        EXPECT_NE(std::string::npos, v.strOut.find(f.out.string() + ": entry 3 (")) << v.strOut;
+        EXPECT_NE(std::string::npos, v.strOut.find(n.second)) << v.strOut;
+    }
 }
 
 }  // namespace

@@ -149,6 +149,8 @@ TEST(UninstallList, WhatIsNoListOrADamagedOne)
          UNINSTALL_LIST_DAMAGED},
         {"a negative count", ListOfText(u"[FileCount]\r\nCount=-1\r\n"), UNINSTALL_LIST_DAMAGED},
         {"no product name", ListBytes(Product(), ";1.0"), UNINSTALL_LIST_NO_NAME},
+        {"a product name naming a nested key", ListBytes(Product(), "a\\b;1.0"), UNINSTALL_LIST_NO_NAME},
+        {"a device as product name", ListBytes(Product(), "NUL;1.0"), UNINSTALL_LIST_NO_NAME},
     };
     for (const auto& c : cases) {
         TempDir tmp;
