@@ -3,6 +3,7 @@
 #include "extraction.h"
 #include "installlog.h"
 #include "registration.h"
+#include "rollbackrecord.h"
 
 Installation::Installation() : m_pSink(nullptr),
                                m_bPacing(true)
@@ -19,9 +20,7 @@ int Installation::SetInstallDir(const char* pszDir)
     if (!pszDir) return 1;
     m_strInstallDir = pszDir;
     m_strInstallDir = WithBackslash(m_strInstallDir);
-    DWORD nAttr = GetFileAttributesW(m_strInstallDir);
-    if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
-        CreateFolderChain(m_strInstallDir);
+    EnsureFolder(m_strInstallDir);
     OpenInstallLog(m_fileLog, m_strInstallDir);
     return 0;
 }
@@ -63,9 +62,18 @@ int Installation::Run(_THREADPARAM* pParam)
 
 void Installation::UncompressAll(_THREADPARAM* pParam)
 {
+    ExtractionContext context;
+    context.pLog = &m_fileLog;
+    context.strInstallDir = m_strInstallDir;
+    context.strPackagePath = GetPackagePath();
+    context.bPacing = m_bPacing;
+    context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
+    context.isStopped = [pParam]() { return IsStopRequested(pParam); };
+    // Outside the try: an exception anywhere in the run is rolled back too.
+    RollbackRecord record;
     try {
         WriteLogLine(m_fileLog, "Start Uncompress");
-        Extraction run(*this, pParam);
+        Extraction run(context, record);
         if (!run.Open()) return;
         int nCount = run.GetCount();
         if (!IsStopRequested(pParam)) {
@@ -76,11 +84,13 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
             }
         }
         run.Close();
+        record.Commit(m_fileLog);
         CreateStartMenuLinks(m_strInstallDir);
         CreateDesktopLink(m_strInstallDir);
         RegisterUninstall(m_strInstallDir);
         Report(INSTALL_COMPLETED, nullptr);
     } catch (...) {
+        record.Undo(m_fileLog);
         Report(INSTALL_EXCEPTION, nullptr);
     }
 }

@@ -1,5 +1,7 @@
 #include "packagerecord.h"
 
+#include "setaside.h"
+
 #include <string.h>
 
 namespace {
@@ -17,8 +19,8 @@ bool IsSafeName(const KXCHAR* p, int n)
         if (c != KXT('.') && c != KXT(' ')) bOnlyDots = false;
     }
     // Windows drops trailing dots and spaces, so ". ." or "... " would name
-    // the folder itself or its parent.
-    return !bOnlyDots;
+    // the folder itself or its parent. The job's set-aside names are its own.
+    return !bOnlyDots && !IsSetAsideName(p, n);
 }
 
 }  // namespace
