@@ -12,18 +12,6 @@ namespace kxpack {
 
 namespace {
 
-std::u16string U16(const KXCHAR* p)
-{
-    std::u16string s;
-    for (; *p; ++p) s += char16_t(*p);
-    return s;
-}
-
-std::string Utf8(const KXCHAR* p)
-{
-    return Utf16ToUtf8(U16(p));
-}
-
 // The installer's record walk with nothing written: verify needs only the
 // walk's result.
 class DiscardChunks : public IChunkReceiver {
@@ -67,7 +55,7 @@ public:
     bool Check(size_t i, std::string& strError)
     {
         const PackageEntry& e = m_entries[i];
-        std::string name = "entry " + std::to_string(i) + " (" + Utf8(e.strRelativePath) + Utf8(e.strFileName) + ")";
+        std::string name = "entry " + std::to_string(i) + " (" + Utf16ToUtf8(e.strRelativePath) + Utf16ToUtf8(e.strFileName) + ")";
         if (i == 0) return true;
         if (e.nIndex != int(i)) return Fail(strError, name + ": index " + std::to_string(e.nIndex));
         if (!IsSafeEntryPath(e.strRelativePath, e.strFileName))
@@ -150,7 +138,7 @@ int ListCommand(const Args& args)
     printf("%6s %10s %10s %10s  %s\n", "index", "filepos", "size", "packed", "path");
     for (const PackageEntry& e : package.Entries())
         printf("%6d %10d %10d %10d  %s%s\n", e.nIndex, e.nFilePos, e.nSourceLen, e.nZipLen,
-               Utf8(e.strRelativePath).c_str(), Utf8(e.strFileName).c_str());
+               Utf16ToUtf8(e.strRelativePath).c_str(), Utf16ToUtf8(e.strFileName).c_str());
     return 0;
 }
 

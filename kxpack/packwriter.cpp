@@ -2,6 +2,8 @@
 
 #include "gbk.h"
 #include "packformat.h"
+#include "productfiles.h"
+#include "setaside.h"
 
 #include <algorithm>
 #include <atomic>
@@ -84,6 +86,9 @@ bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::stri
             if (!NameIsFaithful(part))
                 return Fail(strError, PathToUtf8(f.path) +
                                           ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
+        for (const std::u16string& part : parts)
+            if (IsSetAsideName(reinterpret_cast<const KXCHAR*>(part.c_str()), int(part.size())))
+                return Fail(strError, PathToUtf8(f.path) + ": name reserved for the files an installation keeps aside");
         f.strName = parts.back();
         parts.pop_back();
         for (const std::u16string& part : parts) f.strRelDir += part + u"\\";
@@ -296,7 +301,7 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError)
     std::vector<SourceFile> files;
     if (!CollectFiles(opts.pathDir, files, strError)) return false;
     if (!opts.bAllowMissingPrograms)
-        for (const char16_t* name : {u"scrvelmo.exe", u"Uninstall.exe"})
+        for (const char16_t* name : {u"" MAIN_PROGRAM_NAME, u"" UNINSTALLER_NAME})
             if (!HasTopLevel(files, name))
                 return Fail(strError, PathToUtf8(opts.pathDir) + ": no " +
                                           PathToUtf8(fs::path(std::u16string(name))) +
