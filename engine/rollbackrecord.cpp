@@ -99,21 +99,29 @@ void RollbackRecord::Undo(KxFileEx& log)
 {
     bool bChanged = !m_created.empty() || !m_folders.empty() || !m_kept.empty();
     int nFailed = 0;
+    int nFiles = 0;
+    int nFolders = 0;
     for (const KxStringW& str : m_created) {
-        if (DeleteFileW(str)) continue;
+        if (DeleteFileW(str)) {
+            ++nFiles;
+            continue;
+        }
         LogError(log, kStepFailedText, str, GetLastError());
         ++nFailed;
     }
     for (size_t i = m_folders.size(); i-- > 0;) {
-        if (RemoveDirectoryW(m_folders[i])) continue;
+        if (RemoveDirectoryW(m_folders[i])) {
+            ++nFolders;
+            continue;
+        }
         LogError(log, kStepFailedText, m_folders[i], GetLastError());
         ++nFailed;
     }
-    if (!m_created.empty() || !m_folders.empty()) {
+    if (nFiles > 0 || nFolders > 0) {
         KxStringW strCount;
-        strCount.AppendInt(int(m_created.size()));
+        strCount.AppendInt(nFiles);
         strCount += KXT(" 个文件, ");
-        strCount.AppendInt(int(m_folders.size()));
+        strCount.AppendInt(nFolders);
         strCount += KXT(" 个文件夹");
         LogPath(log, kRemovedText, strCount);
     }

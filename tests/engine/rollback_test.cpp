@@ -3,6 +3,7 @@
 // way the job can fail there, and is rolled back.
 #include "enginetest.h"
 #include "installlog.h"
+#include "rollbackrecord.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,49 @@ TEST(Rollback, RunAfterAKilledOneRemovesWhatItSetAside)
     EXPECT_EQ((std::vector<std::string>{"a.bin", "b.bin", "data/", "data/c.bin", "fresh/", "fresh/n.bin",
                                         "installlog.txt", "m.bin", "z.bin"}),
               FolderContents(dir));
+}
+
+// The record alone: a step that fails is logged and the rest goes on; the
+// kept copy that could not go back stays, under its set-aside name.
+TEST(Rollback, StepThatFailsIsLoggedAndTheRestGoesOn)
+{
+    TempDir tmp;
+    fs::path dir = tmp / "out";
+    WriteFiles(dir, {{"a.bin", Pattern(100, 1)}, {"b.bin", Pattern(100, 2)}});
+    KxStringW strDir(EngineDir(dir).c_str());
+    strDir += KXT("\\");
+    KxStringW strA = strDir, strB = strDir, strNew = strDir;
+    strA += KXT("a.bin");
+    strB += KXT("b.bin");
+    strNew += KXT("new.bin");
+    KxFileEx log;
+    OpenInstallLog(log, strDir);
+    RollbackRecord record;
+    record.Reserve(3);
+    ASSERT_TRUE(record.SetAside(strA));
+    ASSERT_TRUE(record.SetAside(strB));
+    EXPECT_FALSE(fs::exists(dir / "a.bin"));
+    // What stands at a.bin now cannot be deleted: a folder with a file in it.
+    WriteBytes(dir / "a.bin" / "inner.bin", {'x'});
+    WriteBytes(dir / "b.bin", {'y'});
+    WriteBytes(dir / "new.bin", {'z'});
+    record.AddCreated(strA);
+    record.AddCreated(strB);
+    record.AddCreated(strNew);
+    record.Undo(log);
+    log.Close();
+
+    EXPECT_TRUE(ReadBytes(dir / "b.bin") == Pattern(100, 2));
+    EXPECT_FALSE(fs::exists(dir / "new.bin"));
+    EXPECT_TRUE(ReadBytes(dir / "a.bin.~kxkept") == Pattern(100, 1));
+    std::vector<std::string> lines = LogLines(dir);
+    std::u16string strFailed = u"回滚失败:" + U16(strA.GetString()) + u"  errcode=";
+    ASSERT_EQ(5u, lines.size());
+    EXPECT_EQ(Ansi(strFailed), lines[0].substr(0, Ansi(strFailed).size()));
+    EXPECT_EQ(Ansi(u"回滚:已删除 2 个文件, 0 个文件夹"), lines[1]);
+    EXPECT_EQ(Ansi(strFailed), lines[2].substr(0, Ansi(strFailed).size()));
+    EXPECT_EQ(Ansi(u"回滚:已还原 " + U16(strB.GetString())), lines[3]);
+    EXPECT_EQ(Ansi(u"回滚未完成,失败的步骤数:2"), lines[4]);
 }
 
 }  // namespace
