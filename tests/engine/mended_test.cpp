@@ -75,12 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafePath{u"", u"C:b.bin"}, UnsafePath{u"sub/../../", u"b.bin"},
                       UnsafePath{u"..", u"\\b.bin"}, UnsafePath{u". .\\", u"b.bin"},
                       UnsafePath{u"sub\\\\", u"b.bin"}, UnsafePath{u"sub\\", u""},
-                      UnsafePath{u"", u"b.bin:stream"}));
+                      UnsafePath{u"", u"b.bin:stream"}, UnsafePath{u"", u"b.bin.~kxkept"},
+                      UnsafePath{u"sub.~kxkept12\\", u"b.bin"}));
 
 TEST(Mended, SafePathsPass)
 {
     for (auto p : {UnsafePath{u"", u"a.bin"}, UnsafePath{u"language\\", u"zh.dll"},
-                   UnsafePath{u"a\\b c\\", u"..x"}, UnsafePath{u"sub", u"x.bin"}})
+                   UnsafePath{u"a\\b c\\", u"..x"}, UnsafePath{u"sub", u"x.bin"},
+                   UnsafePath{u"", u"b.~kxkept.bin"}, UnsafePath{u"", u"b.bin.~kxkep"}})
         EXPECT_TRUE(IsSafeEntryPath(KxStringW(reinterpret_cast<const KXCHAR*>(p.pszRelativePath)),
                                     KxStringW(reinterpret_cast<const KXCHAR*>(p.pszFileName))));
 }
