@@ -20,8 +20,20 @@ KxStringW ProductPart(const KXCHAR* pszProduct)
     return str;
 }
 
+// Wine 8 has no private namespaces: CreateBoundaryDescriptorW fails, and
+// AddSIDToBoundaryDescriptor is a stub that ends the process when called
+// (no export tells a stub from the function). So that a Wine that makes the
+// first work but not the second does not end the installer, Wine takes the
+// global name at once.
+bool IsWine()
+{
+    HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
+    return hNtdll && GetProcAddress(hNtdll, "wine_get_version");
+}
+
 HANDLE OpenAdminNamespace()
 {
+    if (IsWine()) return nullptr;
     HANDLE hBoundary = CreateBoundaryDescriptorW(kNamespace, 0);
     if (!hBoundary) return nullptr;
     BYTE sid[SECURITY_MAX_SID_SIZE];
