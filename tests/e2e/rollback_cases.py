@@ -14,11 +14,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_cases  # noqa: E402
 import kxe2e  # noqa: E402
 from e2e_cases import INSTALL, Case, read_log, wait_gone_or_fail  # noqa: E402
-from kxe2e import DIALOG, Failure, check, to_windows  # noqa: E402
+from kxe2e import DIALOG, Failure, centre, check, click, to_windows  # noqa: E402
 
 PRODUCT = "回滚产品"
 KEPT_MARK = ".~kxkept"
-WM_CLOSE = 0x0010
 
 
 def version(c, name, big_bytes=0, changed=b""):
@@ -57,7 +56,10 @@ def install_in_dialog(c, installer, expect="安 装 完 成"):
     c.press_install(s)
     final = c.wait_final()
     check(final[INSTALL]["text"] == expect, "ended as %s" % kxe2e.describe(final))
-    c.session.post(DIALOG, WM_CLOSE)
+    # The title bar's close button ends the dialog in either state and starts
+    # nothing, which the next run would find running.
+    close, _ = e2e_cases.title_buttons(final["window"]["rect"])
+    click(*centre(close))
     wait_gone_or_fail(c.session, DIALOG, 30)
 
 
