@@ -9,7 +9,6 @@
 // text before its first ";". Written once by start-up, read here.
 extern char g_szProductName[128];
 
-#define UNINSTALL_KEY_BASE  "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 #define UNINSTALL_PUBLISHER "Norvane"
 
 // Each step takes the installation folder; none of them reports or logs.

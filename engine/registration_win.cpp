@@ -3,6 +3,7 @@
 #include "registration.h"
 
 #include "kxfile.h"
+#include "kxshellguids.h"
 #include "kxsystem.h"
 
 #include <objbase.h>
@@ -12,10 +13,6 @@
 #include <string.h>
 
 namespace {
-
-const CLSID kClsidShellLink = {0x00021401, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const IID kIidShellLinkW = {0x000214F9, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-const IID kIidPersistFile = {0x0000010B, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 
 // The special folder with a trailing "\"; empty when the shell has none.
 KxStringW SpecialFolder(int nCsidl)

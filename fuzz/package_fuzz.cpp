@@ -6,8 +6,11 @@
 // a multiple of 8, a certificate table, the directory pointing at it).
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "installation.h"
+#include "scratchfolder.h"
+#include "signedlayout.h"
 
 namespace {
 
@@ -35,77 +40,64 @@ public:
     int m_nFinals = 0;
 };
 
+// The job sees "\\" separated paths, as on Windows.
+template <class String>
+String Backslashed(String str)
+{
+    for (auto& c : str)
+        if (c == '/') c = '\\';
+    return str;
+}
+
+// Made once: the paths the job gets are the same for every input, and each
+// input finds the installation folder there and empty. The folders above it
+// (root, then the scratch folder with the package) show what a job writes one
+// or two levels up.
 struct Folders {
-    std::filesystem::path base;
-    std::filesystem::path package;
-    std::filesystem::path install;
-    Folders()
-    {
-        base = std::filesystem::temp_directory_path() / ("kxpackage-fuzz-" + std::to_string(getpid()));
-        package = base / "setup.exe";
-        install = base / "root" / "install";
-    }
+    Folders() { std::filesystem::create_directories(install); }
+    ScratchFolder scratch{"kxpackage-fuzz"};
+    std::filesystem::path package = scratch.Path() / "setup.exe";
+    std::filesystem::path root = scratch.Path() / "root";
+    std::filesystem::path install = root / "install";
+    std::u16string strJobPackage = Backslashed(package.u16string());
+    std::string strJobInstall = Backslashed(install.string());
 };
 
-uint32_t U32(const std::vector<uint8_t>& b, size_t at)
+// The names in a folder, read with getdents64 into a buffer on the stack:
+// opendir's 32 KB buffer, fresh from the sanitizer's allocator on every call,
+// cost more than all of the job's reading of a small input.
+std::vector<std::string> NamesIn(const std::filesystem::path& dir)
 {
-    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-                                    uint32_t(b[at + 3]) << 24
-                              : 0;
-}
-
-void PutU32(std::vector<uint8_t>& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
-}
-
-// The input with a certificate table behind it, its length taken from the
-// input's last byte; the directory entry is patched where the input's own
-// PE header places it, else the table is only trailing bytes.
-std::vector<uint8_t> Signed(const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> file(data, data + size);
-    file.resize((size + 7) / 8 * 8, 0);
-    uint32_t nTable = uint32_t(file.size());
-    uint32_t nLen = 8 + (size ? data[size - 1] : 0);
-    file.resize(file.size() + (nLen + 7) / 8 * 8, 0x30);
-    PutU32(file, nTable, nLen);
-    PutU32(file, nTable + 4, 0x00020200);
-    uint32_t nPe = U32(file, 0x3C);
-    size_t nOptional = size_t(nPe) + 24;
-    if (size < 0x40 || nOptional + 2 > size) return file;
-    size_t nEntry = nOptional + (file[nOptional] == 0x0B && file[nOptional + 1] == 0x02 ? 112 : 96) + 32;
-    if (nEntry + 8 > size) return file;
-    PutU32(file, nEntry, nTable);
-    PutU32(file, nEntry + 4, uint32_t(file.size()) - nTable);
-    return file;
+    std::vector<std::string> names;
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return names;
+    alignas(8) char buffer[4096];
+    long n;
+    while ((n = syscall(SYS_getdents64, fd, buffer, sizeof(buffer))) > 0) {
+        for (long at = 0; at < n;) {
+            const struct dirent64* d = reinterpret_cast<const struct dirent64*>(buffer + at);
+            if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0) names.emplace_back(d->d_name);
+            at += d->d_reclen;
+        }
+    }
+    close(fd);
+    return names;
 }
 
 // Installs the file by the real job and checks what it left.
 void Install(const Folders& folders, const uint8_t* data, size_t size)
 {
-    std::error_code ec;
-    std::filesystem::remove_all(folders.base, ec);
-    std::filesystem::create_directories(folders.base, ec);
-    FILE* f = fopen(folders.package.c_str(), "wb");
-    if (!f) abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
-
-    std::u16string package = folders.package.u16string();
-    // The job sees "\" separated paths, as on Windows.
-    for (char16_t& c : package)
-        if (c == u'/') c = u'\\';
-    std::string dir = folders.install.string();
-    for (char& c : dir)
-        if (c == '/') c = '\\';
+    // A plain write: stdio's buffer would be one more allocation per input.
+    int fd = open(folders.package.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || write(fd, data, size) != ssize_t(size)) abort();
+    close(fd);
 
     CountingSink sink;
     {
         Installation job;
-        job.SetPackagePath(reinterpret_cast<const KXCHAR*>(package.c_str()));
+        job.SetPackagePath(reinterpret_cast<const KXCHAR*>(folders.strJobPackage.c_str()));
         job.SetPacing(false);
-        job.SetInstallDir(dir.c_str());
+        job.SetInstallDir(folders.strJobInstall.c_str());
         job.m_pSink = &sink;
         // The job body on this thread: the worker thread adds nothing to the reading.
         _THREADPARAM param = {};
@@ -116,11 +108,14 @@ void Install(const Folders& folders, const uint8_t* data, size_t size)
     }
     if (sink.m_nFinals != 1) abort();
     // Nothing may ever be written beside the installation folder.
-    for (const auto& entry : std::filesystem::directory_iterator(folders.base / "root", ec))
-        if (entry.path() != folders.install) abort();
-    for (const auto& entry : std::filesystem::directory_iterator(folders.base, ec))
-        if (entry.path() != folders.package && entry.path().filename() != "root") abort();
-    std::filesystem::remove_all(folders.base, ec);
+    for (const std::string& name : NamesIn(folders.root))
+        if (name != folders.install.filename()) abort();
+    for (const std::string& name : NamesIn(folders.scratch.Path()))
+        if (name != folders.package.filename() && name != folders.root.filename()) abort();
+    // The package file stays (the next input overwrites it), and so does the
+    // installation folder, emptied.
+    std::error_code ec;
+    for (const std::string& name : NamesIn(folders.install)) std::filesystem::remove_all(folders.install / name, ec);
 }
 
 }  // namespace
@@ -130,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > (1 << 20)) return 0;
     static Folders s_folders;
     Install(s_folders, data, size);
-    std::vector<uint8_t> file = Signed(data, size);
+    std::vector<uint8_t> file = SignedLayout(data, size);
     Install(s_folders, file.data(), file.size());
     return 0;
 }

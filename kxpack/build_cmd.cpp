@@ -1,11 +1,15 @@
 #include "commands.h"
 #include "packagefile.h"
 #include "packwriter.h"
+#include "programs.h"
+#include "uninstallerwriter.h"
 #include "textconv.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+
+#include "productfiles.h"
 
 namespace kxpack {
 
@@ -43,17 +47,31 @@ bool TakeValue(const Args& args, size_t& i, std::string& value)
     return true;
 }
 
+#ifndef KXPACK_BUILT_INSTALLER
+#define KXPACK_BUILT_INSTALLER nullptr
+#endif
+#ifndef KXPACK_BUILT_UNINSTALLER
+#define KXPACK_BUILT_UNINSTALLER nullptr
+#endif
+
+std::string UninstallerProgram(const std::string& strGiven)
+{
+    return FindProgram(KXPACK_UNINSTALLER_PROGRAM, strGiven, KXPACK_BUILT_UNINSTALLER);
+}
+
 }  // namespace
 
 int BuildCommand(const Args& args)
 {
     BuildOptions opts;
-    std::string stub, title, out, dir, threads;
+    std::string stub, uninstaller, title, out, dir, threads;
     bool bTitle = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--stub") {
             if (!TakeValue(args, i, stub)) return Error("--stub needs a file", 2);
+        } else if (a == "--uninstaller-stub") {
+            if (!TakeValue(args, i, uninstaller)) return Error("--uninstaller-stub needs a file", 2);
         } else if (a == "--title") {
             if (!TakeValue(args, i, title)) return Error("--title needs a text", 2);
             bTitle = true;
@@ -77,10 +95,8 @@ int BuildCommand(const Args& args)
             return Error("build: one folder only ('" + a + "')", 2);
         }
     }
-#ifdef KXPACK_DEFAULT_STUB
-    if (stub.empty()) stub = KXPACK_DEFAULT_STUB;
-#endif
-    if (stub.empty()) return Error("build: --stub STUB.exe is required", 2);
+    stub = FindProgram(KXPACK_INSTALLER_PROGRAM, stub, KXPACK_BUILT_INSTALLER);
+    if (stub.empty()) return Error("build: no " KXPACK_INSTALLER_PROGRAM " found; --stub STUB.exe names it", 2);
     if (!bTitle) return Error("build: --title TITLE is required", 2);
     if (out.empty()) return Error("build: -o OUT.exe is required", 2);
     if (dir.empty()) return Error("build: the folder to pack is missing", 2);
@@ -96,21 +112,65 @@ int BuildCommand(const Args& args)
     opts.pathOut = std::filesystem::u8path(out);
     opts.pathDir = std::filesystem::u8path(dir);
     opts.strTitle = Utf8ToUtf16(title);
+    opts.pathUninstallerStub = std::filesystem::u8path(UninstallerProgram(uninstaller));
     std::string strError;
-    bool bOk;
+    bool bOk, bAdded = false;
     if (StderrIsTerminal()) {
         ProgressBar bar;
         opts.onProgress = [&bar](uint64_t nDone, uint64_t nTotal) { bar.Show(nDone, nTotal); };
-        bOk = BuildPackage(opts, strError);
+        bOk = BuildPackage(opts, strError, &bAdded);
     } else {
-        bOk = BuildPackage(opts, strError);
+        bOk = BuildPackage(opts, strError, &bAdded);
     }
-    if (!bOk) return Error(strError);
+    if (!bOk) {
+        if (opts.pathUninstallerStub.empty() && strError.find("no " UNINSTALLER_NAME) != std::string::npos)
+            strError += "; no " KXPACK_UNINSTALLER_PROGRAM " found to generate one (--uninstaller-stub)";
+        return Error(strError);
+    }
+    if (bAdded)
+        printf("kxpack: %s has no " UNINSTALLER_NAME " at its top: added the generated uninstaller (%s)\n",
+               dir.c_str(), PathToUtf8(opts.pathUninstallerStub).c_str());
     if (!ReadBackPackage(out, title, strError)) {
         std::error_code ec;
         std::filesystem::remove(opts.pathOut, ec);
         return Error(strError);
     }
+    return 0;
+}
+
+int UninstallerCommand(const Args& args)
+{
+    std::string uninstaller, title, out, dir;
+    bool bTitle = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--uninstaller-stub") {
+            if (!TakeValue(args, i, uninstaller)) return Error("--uninstaller-stub needs a file", 2);
+        } else if (a == "--title") {
+            if (!TakeValue(args, i, title)) return Error("--title needs a text", 2);
+            bTitle = true;
+        } else if (a == "-o") {
+            if (!TakeValue(args, i, out)) return Error("-o needs a file", 2);
+        } else if (!a.empty() && a[0] == '-') {
+            return Error("uninstaller: unknown option '" + a + "'", 2);
+        } else if (dir.empty()) {
+            dir = a;
+        } else {
+            return Error("uninstaller: one folder only ('" + a + "')", 2);
+        }
+    }
+    std::string stub = UninstallerProgram(uninstaller);
+    if (stub.empty())
+        return Error("uninstaller: no " KXPACK_UNINSTALLER_PROGRAM " found; --uninstaller-stub names it", 2);
+    if (!bTitle) return Error("uninstaller: --title TITLE is required", 2);
+    if (out.empty()) return Error("uninstaller: -o OUT.exe is required", 2);
+    if (dir.empty()) return Error("uninstaller: the folder to list is missing", 2);
+    std::string strError, strField;
+    std::vector<SourceFile> files;
+    if (!TitleField(Utf8ToUtf16(title), strField, strError) ||
+        !CollectFiles(std::filesystem::u8path(dir), files, strError) ||
+        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, std::filesystem::u8path(out), strError))
+        return Error(strError);
     return 0;
 }
 

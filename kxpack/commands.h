@@ -10,6 +10,7 @@ namespace kxpack {
 typedef std::vector<std::string> Args;
 
 int BuildCommand(const Args& args);
+int UninstallerCommand(const Args& args);
 int ListCommand(const Args& args);
 int VerifyCommand(const Args& args);
 int InstallCommand(const Args& args);

@@ -1,6 +1,7 @@
 // kxpack: builds installer packages from a folder, inspects and installs them.
 #include "commands.h"
 #include "compressor.h"
+#include "programs.h"
 #include "textconv.h"
 
 #include <cstdio>
@@ -43,12 +44,18 @@ namespace {
 const char kUsage[] =
     "usage: kxpack COMMAND ...\n"
     "\n"
-    "  build [--stub STUB.exe] --title TITLE -o OUT.exe [--allow-missing] [--threads N]\n"
-    "        [--best] DIR\n"
+    "  build [--stub STUB.exe] [--uninstaller-stub UNINST.exe] --title TITLE -o OUT.exe\n"
+    "        [--allow-missing] [--threads N] [--best] DIR\n"
     "      Appends the package of every file under DIR to a copy of the stub.\n"
-    "      DIR must hold scrvelmo.exe and Uninstall.exe at its top unless\n"
-    "      --allow-missing is given. TITLE: at most 127 bytes in GBK.\n"
+    "      DIR must hold scrvelmo.exe at its top unless --allow-missing is given.\n"
+    "      A DIR without Uninstall.exe at its top gets the generated uninstaller\n"
+    "      (see uninstaller), and kxpack says so; one that DIR brings is kept.\n"
+    "      --allow-missing adds nothing. TITLE: at most 127 bytes in GBK.\n"
     "%s"
+    "  uninstaller [--uninstaller-stub UNINST.exe] --title TITLE -o Uninstall.exe DIR\n"
+    "      Writes the generated uninstaller alone, with the list of DIR's files\n"
+    "      and of itself, so that it can be signed before it goes into DIR:\n"
+    "      uninstaller, sign, copy into DIR, build, sign the installer.\n"
     "  list PACKAGE.exe\n"
     "      Prints the title and every entry with its sizes.\n"
     "  verify PACKAGE.exe\n"
@@ -59,6 +66,11 @@ const char kUsage[] =
     "      (for measurements only).\n"
     "  --help\n"
     "      Shows this text.\n"
+    "\n"
+    "Programs: the installer (" KXPACK_INSTALLER_PROGRAM ") and the uninstaller\n"
+    "(" KXPACK_UNINSTALLER_PROGRAM ") are --stub and --uninstaller-stub when given, else\n"
+    "found beside kxpack.exe (Windows) or in ../share/kxsetup/ from the kxpack\n"
+    "program (Linux), else taken from the build tree that made this kxpack.\n"
     "\n"
     "Exit status: 0 on success, 1 on failure, 2 on wrong usage.\n";
 
@@ -99,6 +111,7 @@ int Dispatch(const kxpack::Args& all)
         return 0;
     }
     if (cmd == "build") return kxpack::BuildCommand(args);
+    if (cmd == "uninstaller") return kxpack::UninstallerCommand(args);
     if (cmd == "list") return kxpack::ListCommand(args);
     if (cmd == "verify") return kxpack::VerifyCommand(args);
     if (cmd == "install") return kxpack::InstallCommand(args);

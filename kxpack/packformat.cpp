@@ -1,6 +1,6 @@
 #include "packformat.h"
 
-#include <algorithm>
+#include "uninstalllist.h"
 
 namespace kxpack {
 
@@ -75,13 +75,7 @@ Bytes Trailer(uint32_t iIniFileLen, uint32_t nZipLen, const std::string& titleBy
               const char* pszMagic)
 {
     Bytes out;
-    out.reserve(kTrailerSize);
-    PutU32(out, iIniFileLen);
-    PutU32(out, nZipLen);
-    out.insert(out.end(), titleBytes.begin(),
-               titleBytes.begin() + std::min<size_t>(titleBytes.size(), kTitleFieldSize - 1));
-    out.resize(kTrailerSize - PACKAGE_MAGIC_SIZE, 0);
-    out.insert(out.end(), pszMagic, pszMagic + PACKAGE_MAGIC_SIZE);
+    AppendTrailer(out, iIniFileLen, nZipLen, titleBytes.data(), titleBytes.size(), pszMagic);
     return out;
 }
 

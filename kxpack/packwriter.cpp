@@ -4,6 +4,7 @@
 #include "packformat.h"
 #include "productfiles.h"
 #include "setaside.h"
+#include "uninstallerwriter.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,13 +28,6 @@ constexpr size_t kMaxRelPath = 259;
 // Chunks read and compressed together: enough to keep every core busy while
 // the memory use stays a few MB per thread.
 constexpr size_t kChunksPerThread = 32;
-
-struct SourceFile {
-    fs::path path;
-    std::u16string strRelDir;  // "" or "a\b\"
-    std::u16string strName;
-    uint64_t nSize = 0;
-};
 
 struct Chunk {
     size_t nFile = 0;
@@ -61,52 +55,6 @@ bool NameIsFaithful(const std::u16string& s)
 bool Fail(std::string& strError, const std::string& msg)
 {
     strError = msg;
-    return false;
-}
-
-bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::string& strError)
-{
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec))
-        return Fail(strError, PathToUtf8(dir) + ": not a folder");
-    fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        if (it->is_directory(ec)) continue;
-        if (!it->is_regular_file(ec))
-            return Fail(strError, PathToUtf8(it->path()) + ": not a regular file");
-        SourceFile f;
-        f.path = it->path();
-        f.nSize = it->file_size(ec);
-        if (ec) break;
-        fs::path rel = fs::relative(it->path(), dir, ec);
-        if (ec) break;
-        std::vector<std::u16string> parts;
-        for (const fs::path& part : rel) parts.push_back(part.u16string());
-        for (const std::u16string& part : parts)
-            if (!NameIsFaithful(part))
-                return Fail(strError, PathToUtf8(f.path) +
-                                          ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
-        for (const std::u16string& part : parts)
-            if (IsSetAsideName(reinterpret_cast<const KXCHAR*>(part.c_str()), int(part.size())))
-                return Fail(strError, PathToUtf8(f.path) + ": name reserved for the files an installation keeps aside");
-        f.strName = parts.back();
-        parts.pop_back();
-        for (const std::u16string& part : parts) f.strRelDir += part + u"\\";
-        if (f.strRelDir.size() + f.strName.size() > kMaxRelPath)
-            return Fail(strError, PathToUtf8(f.path) + ": relative path of 260 characters or more");
-        files.push_back(std::move(f));
-    }
-    if (ec) return Fail(strError, PathToUtf8(dir) + ": " + ec.message());
-    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) {
-        return a.strRelDir + a.strName < b.strRelDir + b.strName;
-    });
-    return true;
-}
-
-bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& name)
-{
-    for (const SourceFile& f : files)
-        if (f.strRelDir.empty() && f.strName == name) return true;
     return false;
 }
 
@@ -274,21 +222,85 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
 
 }  // namespace
 
+bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::string& strError)
+{
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec))
+        return Fail(strError, PathToUtf8(dir) + ": not a folder");
+    fs::recursive_directory_iterator it(dir, fs::directory_options::follow_directory_symlink, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (it->is_directory(ec)) continue;
+        if (!it->is_regular_file(ec))
+            return Fail(strError, PathToUtf8(it->path()) + ": not a regular file");
+        SourceFile f;
+        f.path = it->path();
+        f.nSize = it->file_size(ec);
+        if (ec) break;
+        fs::path rel = fs::relative(it->path(), dir, ec);
+        if (ec) break;
+        std::vector<std::u16string> parts;
+        for (const fs::path& part : rel) parts.push_back(part.u16string());
+        for (const std::u16string& part : parts)
+            if (!NameIsFaithful(part))
+                return Fail(strError, PathToUtf8(f.path) +
+                                          ": name cannot be stored (leading or trailing white space, CR, LF or \\)");
+        for (const std::u16string& part : parts)
+            if (IsSetAsideName(reinterpret_cast<const KXCHAR*>(part.c_str()), int(part.size())))
+                return Fail(strError, PathToUtf8(f.path) + ": name reserved for the files an installation keeps aside");
+        f.strName = parts.back();
+        parts.pop_back();
+        for (const std::u16string& part : parts) f.strRelDir += part + u"\\";
+        if (f.strRelDir.size() + f.strName.size() > kMaxRelPath)
+            return Fail(strError, PathToUtf8(f.path) + ": relative path of 260 characters or more");
+        files.push_back(std::move(f));
+    }
+    if (ec) return Fail(strError, PathToUtf8(dir) + ": " + ec.message());
+    std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) {
+        return a.strRelDir + a.strName < b.strRelDir + b.strName;
+    });
+    return true;
+}
+
+bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& name)
+{
+    for (const SourceFile& f : files)
+        if (f.strRelDir.empty() && f.strName == name) return true;
+    return false;
+}
+
+void AddGenerated(std::vector<SourceFile>& files, const fs::path& path, const std::u16string& name)
+{
+    SourceFile f;
+    f.path = path;
+    f.strName = name;
+    std::error_code ec;
+    f.nSize = fs::file_size(path, ec);
+    auto at = std::lower_bound(files.begin(), files.end(), name, [](const SourceFile& a, const std::u16string& n) {
+        return a.strRelDir + a.strName < n;
+    });
+    files.insert(at, std::move(f));
+}
+
+bool TitleField(const std::u16string& strTitle, std::string& strField, std::string& strError)
+{
+    if (!TitleToGbk(strTitle, strField)) return Fail(strError, "title: a character has no GBK form");
+    if (strField.size() > kTitleFieldSize - 1)
+        return Fail(strError, "title: " + std::to_string(strField.size()) + " GBK bytes, at most 127 fit");
+    if (strField.find('\0') != std::string::npos) return Fail(strError, "title: contains NUL");
+    return true;
+}
+
 std::string PathToUtf8(const fs::path& p)
 {
     auto s = p.u8string();
     return std::string(s.begin(), s.end());
 }
 
-bool BuildPackage(const BuildOptions& opts, std::string& strError)
+bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller)
 {
+    if (pbAddedUninstaller) *pbAddedUninstaller = false;
     std::string strTitle;
-    if (!TitleToGbk(opts.strTitle, strTitle))
-        return Fail(strError, "title: a character has no GBK form");
-    if (strTitle.size() > kTitleFieldSize - 1)
-        return Fail(strError, "title: " + std::to_string(strTitle.size()) +
-                                  " GBK bytes, at most 127 fit");
-    if (strTitle.find('\0') != std::string::npos) return Fail(strError, "title: contains NUL");
+    if (!TitleField(opts.strTitle, strTitle, strError)) return false;
 
     std::error_code ec;
     if (!fs::is_regular_file(opts.pathStub, ec))
@@ -300,23 +312,38 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError)
 
     std::vector<SourceFile> files;
     if (!CollectFiles(opts.pathDir, files, strError)) return false;
+    // A folder without an uninstaller gets the generated one, made for
+    // exactly these files; it exists only while the package is written.
+    fs::path tmpUninstaller = opts.pathOut;
+    tmpUninstaller += ".uninstall-tmp";
+    const std::u16string strUninstaller(u"" UNINSTALLER_NAME);
+    bool bAdd = !opts.bAllowMissingPrograms && !opts.pathUninstallerStub.empty() && !HasTopLevel(files, strUninstaller);
+    if (bAdd) {
+        if (!WriteUninstaller(opts.pathUninstallerStub, strTitle, files, tmpUninstaller, strError)) return false;
+        AddGenerated(files, tmpUninstaller, strUninstaller);
+    }
+    std::string strMissing;
     if (!opts.bAllowMissingPrograms)
         for (const char16_t* name : {u"" MAIN_PROGRAM_NAME, u"" UNINSTALLER_NAME})
             if (!HasTopLevel(files, name))
-                return Fail(strError, PathToUtf8(opts.pathDir) + ": no " +
-                                          PathToUtf8(fs::path(std::u16string(name))) +
-                                          " at the top (--allow-missing to build anyway)");
+                strMissing = PathToUtf8(opts.pathDir) + ": no " + PathToUtf8(fs::path(std::u16string(name))) +
+                             " at the top (--allow-missing to build anyway)";
+    if (!strMissing.empty()) {
+        if (bAdd) fs::remove(tmpUninstaller, ec);
+        return Fail(strError, strMissing);
+    }
     uint64_t nTotal = nStubSize;
     for (const SourceFile& f : files) nTotal += f.nSize;
-    if (nTotal >= kLimit)
-        return Fail(strError, PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB");
-
     fs::path tmp = opts.pathOut;
     tmp += ".kxpack-tmp";
-    if (!WritePackage(opts, strTitle, nStubSize, files, tmp, strError)) {
+    bool bWritten = nTotal < kLimit && WritePackage(opts, strTitle, nStubSize, files, tmp, strError);
+    if (nTotal >= kLimit) strError = PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB";
+    if (bAdd) fs::remove(tmpUninstaller, ec);
+    if (!bWritten) {
         fs::remove(tmp, ec);
         return false;
     }
+    if (pbAddedUninstaller) *pbAddedUninstaller = bAdd;
     fs::rename(tmp, opts.pathOut, ec);
     if (ec) {
         fs::remove(tmp, ec);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kxpack {
 
@@ -17,6 +18,9 @@ struct BuildOptions {
     std::u16string strTitle;
     // The installer's shortcuts and uninstall entry name these two files.
     bool bAllowMissingPrograms = false;
+    // The uninstaller program that a folder without Uninstall.exe at its
+    // top gets, with its list; none when empty (the folder must bring one).
+    std::filesystem::path pathUninstallerStub;
     unsigned nThreads = 0;  // 0: one per core
     Effort effort = Effort::Default;
     // Called from the building thread after each batch of chunks is written.
@@ -25,8 +29,27 @@ struct BuildOptions {
 
 // Writes OUT through a temporary file renamed into place, so a failed build
 // leaves nothing behind. On failure returns false with a message naming the
-// file and the problem.
-bool BuildPackage(const BuildOptions& opts, std::string& strError);
+// file and the problem. *pbAddedUninstaller: whether the generated
+// uninstaller went into the package.
+bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller = nullptr);
+
+// One file of the folder to pack.
+struct SourceFile {
+    std::filesystem::path path;
+    std::u16string strRelDir;  // "" or "a\b\"
+    std::u16string strName;
+    uint64_t nSize = 0;
+};
+
+// Every file under dir, sorted by relative path, each name checked to be
+// one the manifest carries unchanged.
+bool CollectFiles(const std::filesystem::path& dir, std::vector<SourceFile>& files, std::string& strError);
+bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& name);
+// Adds path as the top-level file name, keeping the order CollectFiles made.
+void AddGenerated(std::vector<SourceFile>& files, const std::filesystem::path& path, const std::u16string& name);
+
+// The title's bytes for the title field: GBK, at most 127 bytes, no NUL.
+bool TitleField(const std::u16string& strTitle, std::string& strField, std::string& strError);
 
 std::string PathToUtf8(const std::filesystem::path& p);
 

@@ -35,6 +35,24 @@ def show_shortcuts(session):
                     os.path.join(folder, name), info["Local path"], info["Working directory"]))
 
 
+def uninstall(session, folder, key):
+    """Runs the generated uninstaller as Windows runs the entry's quiet
+    command and shows what is left."""
+    values = session.reg_values(key) or {}
+    command = values.get("QuietUninstallString") or values.get("UninstallString", "") + " /S"
+    rc, out = session.probe("launch", command, "120", timeout=180)
+    print("\n== Uninstalled: %s -> %s" % (command, out.strip()))
+    check(rc == 0 and out.strip() == "exit=0", "the uninstaller failed")
+    target = session.unix_path(folder)
+    deadline = time.time() + 60
+    while os.path.exists(target) and time.time() < deadline:
+        time.sleep(0.2)
+    print("  folder %s: %s" % (folder, "still there" if os.path.exists(target) else "removed"))
+    print("  uninstall entry: %s" % ("still there" if session.reg_values(key) is not None else "removed"))
+    programs = session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + PRODUCT)
+    print("  Start Menu folder: %s" % ("still there" if os.path.exists(programs) else "removed"))
+
+
 def main(builddir, outdir, installer, leave_open):
     session = kxe2e.Session(builddir)
     os.makedirs(outdir, exist_ok=True)
@@ -80,6 +98,8 @@ def main(builddir, outdir, installer, leave_open):
         kxe2e.screenshot(os.path.join(outdir, "4-product.png"))
         print("The run button started the product: %s" % os.path.join(outdir, "4-product.png"))
         session.post(SCRVELMO, 0x0010)  # WM_CLOSE
+        check(session.window_gone(SCRVELMO, 15), "the product did not close")
+        uninstall(session, folder, key)
         return 0
     finally:
         session.end_started()

@@ -233,11 +233,15 @@ def case_install(c):
     check(seen[-1] > seen[0] and all(d > -10 for d in drops) and len(drops) * 10 <= len(seen),
           "the strip did not move forward: %r" % fills)
 
-    # The sample's uninstaller takes everything away again.
+    # The generated uninstaller takes everything away again; the copy it
+    # leaves in the temporary folder deletes it and the folder after it ended.
     r = c.session.run(c.session.unix_path(c.folder + "Uninstall.exe"), "/S")
     check(r.returncode == 0, "Uninstall.exe /S returned %d" % r.returncode)
-    left = sorted(os.listdir(target))
-    check(left == ["Uninstall.exe"], "left after uninstalling: %r" % left)
+    deadline = time.time() + 60
+    while os.path.exists(target) and time.time() < deadline:
+        time.sleep(0.2)
+    left = sorted(os.listdir(target)) if os.path.exists(target) else []
+    check(not left and not os.path.exists(target), "left after uninstalling: %r" % left)
     check(c.session.reg_values(c.session.uninstall_key + "\\" + product_name) is None, "uninstall entry still there")
     check(not os.path.exists(c.session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product_name)),
           "Start Menu folder still there")
@@ -387,28 +391,31 @@ def case_titlebuttons(c):
     win = s["window"]["rect"]
     close, minimise = title_buttons(win)
     banner = (win[0] + 300, win[1] + 150)
+    hover, pressed = (255, 154, 64), (223, 101, 11)
 
-    def corner(button):
-        time.sleep(0.4)
-        shot = kxe2e.screenshot(os.path.join(c.work, "title.png"))
-        return shot.at(button[0] + 1, button[1] + 1)
+    def corner(button, what, accept):
+        """The button's first pixel inside its frame, once it shows what the
+        pointer asks for: Wine delivers the pointer's moves and the repaint
+        when the machine lets it."""
+        path = os.path.join(c.work, "title.png")
+        return kxe2e.wait_for(what, lambda: kxe2e.screenshot(path).at(button[0] + 1, button[1] + 1), accept, 20)
 
     xdo("mousemove", *banner)
-    normal = corner(close)
-    check(normal not in ((255, 154, 64), (223, 101, 11), KEY_GREY), "normal close frame not keyed: %r" % (normal,))
+    normal = corner(close, "a keyed normal frame of close", lambda p: p not in (hover, pressed, KEY_GREY))
     xdo("mousemove", *centre(close))
-    check(corner(close) == (255, 154, 64), "hover frame of close: %r" % (corner(close),))
+    corner(close, "the hover frame of close", lambda p: p == hover)
     xdo("mousedown", 1)
-    check(corner(close) == (223, 101, 11), "pressed frame of close: %r" % (corner(close),))
+    corner(close, "the pressed frame of close", lambda p: p == pressed)
     # Moving off clears the pressed picture; releasing elsewhere closes nothing.
     xdo("mousemove", *banner)
-    check(corner(close) == normal, "close frame after moving off: %r" % (corner(close),))
+    corner(close, "the normal frame of close after moving off", lambda p: p == normal)
     xdo("mouseup", 1)
     time.sleep(1.0)
     check(c.session.dump() is not None, "a release away from the close button closed the dialog")
     xdo("mousemove", *centre(minimise))
-    check(corner(minimise) == (0, 146, 208), "hover frame of minimise: %r" % (corner(minimise),))
+    corner(minimise, "the hover frame of minimise", lambda p: p == (0, 146, 208))
     xdo("mousemove", *banner)
+    corner(minimise, "the normal frame of minimise", lambda p: p != (0, 146, 208))
     # A press on the banner drags the window.
     before = c.session.dump()["window"]["rect"]
     xdo("mousedown", 1)
@@ -416,9 +423,9 @@ def case_titlebuttons(c):
         xdo("mousemove", banner[0] + 10 * step, banner[1] + 6 * step)
         time.sleep(0.1)
     xdo("mouseup", 1)
-    time.sleep(0.5)
-    after = c.session.dump()["window"]["rect"]
-    check((after[0] - before[0], after[1] - before[1]) == (50, 30), "dragged from %r to %r" % (before, after))
+    moved = lambda r: (r[0] - before[0], r[1] - before[1]) == (50, 30)  # noqa: E731
+    after = kxe2e.wait_for("the window dragged by (50, 30) from %r" % (before,),
+                           lambda: c.session.dump()["window"]["rect"], moved, 20)
     close, _ = title_buttons(after)
     click(*centre(close))
     wait_gone_or_fail(c.session, DIALOG)

@@ -123,14 +123,7 @@ class Session:
         return rc == 0
 
     def wait_until(self, what, predicate, seconds=30, interval=0.2):
-        deadline = time.time() + seconds
-        while True:
-            state = self.dump()
-            if state and predicate(state):
-                return state
-            if time.time() > deadline:
-                raise Failure("timed out waiting for %s; last state: %s" % (what, describe(state)))
-            time.sleep(interval)
+        return wait_for(what, self.dump, lambda state: state and predicate(state), seconds, interval, describe)
 
     def post(self, title, msg, wparam=0, lparam=0):
         return self.probe("post", title, hex(msg), hex(wparam), hex(lparam))[0]
@@ -181,6 +174,19 @@ class Session:
                      timeout=300)
         check(r.returncode == 0, "kxpack failed: %s" % (r.stdout + r.stderr).decode("utf-8", "replace"))
         return out
+
+
+def wait_for(what, get, accept, seconds=30, interval=0.2, show=repr):
+    """get() once accept() takes it.  Cases wait for the state they check,
+    not for a time: a loaded machine delays every step Wine takes."""
+    deadline = time.time() + seconds
+    while True:
+        value = get()
+        if accept(value):
+            return value
+        if time.time() > deadline:
+            raise Failure("timed out waiting for %s; last state: %s" % (what, show(value)))
+        time.sleep(interval)
 
 
 def stop(proc):
@@ -284,11 +290,19 @@ def product_copy(builddir, dest, big_bytes=0):
 
 
 def lnk_info(path):
-    """Local path and working directory of a shortcut, as lnkinfo reads them."""
-    out = subprocess.run(["lnkinfo", path], capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
+    """Local path and working directory of a shortcut, as lnkinfo reads them.
+    A shortcut keeps its local path in the ANSI code page: the prefixes' is GBK."""
+    out = subprocess.run(["lnkinfo", "-c", "windows-936", path], capture_output=True, timeout=30).stdout.decode("utf-8", "replace")
     fields = {}
     for key in ("Local path", "Working directory"):
         m = re.search(r"^\s*%s\s*:\s*(.*)$" % key, out, re.M)
-        # Some lnkinfo versions print every backslash doubled.
-        fields[key] = m.group(1).strip().replace("\\\\", "\\") if m else None
+        fields[key] = undouble_backslashes(m.group(1).strip()) if m else None
     return fields
+
+
+def undouble_backslashes(text):
+    """A path as lnkinfo printed it, with its backslashes single.  Some
+    lnkinfo versions (Debian sid's) escape each one.  A path is taken as
+    escaped only when all its backslashes come in pairs: one single
+    backslash shows the version that prints them as they are."""
+    return text.replace("\\\\", "\\") if "\\" not in text.replace("\\\\", "") else text

@@ -1,6 +1,7 @@
 // The kxpack program itself: usage, messages, exit status, and the exact
 // report lines of install --reports.
 #include "enginetest.h"
+#include "uninstalllist.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ TEST(Cli, HelpAndUsage)
 {
     Result r = Kxpack("--help");
     EXPECT_EQ(0, r.nStatus);
-    for (const char* part : {"build", "list", "verify", "install", "--reports", "--no-pacing", "--best", "libdeflate"})
+    for (const char* part : {"build", "list", "verify", "install", "--reports", "--no-pacing", "--best", "libdeflate",
+                             "uninstaller", "--uninstaller-stub", "share/kxsetup"})
         EXPECT_NE(std::string::npos, r.strOut.find(part)) << part;
     EXPECT_EQ(2, Kxpack("").nStatus);
     EXPECT_EQ(2, Kxpack("frobnicate").nStatus);
@@ -164,6 +166,122 @@ TEST(Cli, ASignedInstallerListsVerifiesAndInstalls)
     EXPECT_EQ(0, Kxpack("verify " + Q(f.out)).nStatus);
     EXPECT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
     EXPECT_TRUE(ReadBytes(f.tmp / "inst" / "scrvelmo.exe") == Pattern(40000, 1));
+}
+
+// The list behind a generated uninstaller: product name and "dir\name" paths.
+std::vector<std::string> ListOf(const fs::path& uninstaller, std::string& strProduct)
+{
+    PackageFile file;
+    std::u16string s = uninstaller.u16string();
+    EXPECT_TRUE(file.Open(reinterpret_cast<const KXCHAR*>(s.c_str())));
+    UninstallList list;
+    EXPECT_EQ(UNINSTALL_LIST_OK, ReadUninstallList(file, list));
+    strProduct = list.szProductName;
+    std::vector<std::string> paths;
+    for (const PackageEntry& e : list.entries) {
+        std::u16string path = U16(e.strRelativePath.GetString()) + U16(e.strFileName.GetString());
+        paths.push_back(Ansi(path));
+    }
+    return paths;
+}
+
+bool StartsWith(const Bytes& file, const Bytes& head)
+{
+    return file.size() > head.size() && std::equal(head.begin(), head.end(), file.begin());
+}
+
+TEST(Cli, BuildAddsTheGeneratedUninstallerToAFolderWithoutOne)
+{
+    Fixture f;
+    fs::remove(f.src / "Uninstall.exe");
+    Bytes stub = PeStub(false);
+    WriteBytes(f.tmp / "kxuninstall.exe", stub);
+    Result r = f.Build("--uninstaller-stub " + Q(f.tmp / "kxuninstall.exe"));
+    ASSERT_EQ(0, r.nStatus) << r.strOut;
+    EXPECT_NE(std::string::npos, r.strOut.find("added the generated uninstaller")) << r.strOut;
+    EXPECT_FALSE(fs::exists(f.tmp / "setup.exe.uninstall-tmp"));
+    ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    Bytes installed = ReadBytes(f.tmp / "inst" / "Uninstall.exe");
+    EXPECT_TRUE(StartsWith(installed, stub));
+    std::string strProduct;
+    EXPECT_EQ((std::vector<std::string>{"Uninstall.exe", "language\\zh.dll", "scrvelmo.exe"}),
+              ListOf(f.tmp / "inst" / "Uninstall.exe", strProduct));
+    EXPECT_EQ(Ansi(u"产品"), strProduct);
+}
+
+TEST(Cli, AFolderThatBringsItsUninstallerKeepsIt)
+{
+    Fixture f;
+    WriteBytes(f.tmp / "kxuninstall.exe", PeStub(false));
+    Result r = f.Build("--uninstaller-stub " + Q(f.tmp / "kxuninstall.exe"));
+    ASSERT_EQ(0, r.nStatus) << r.strOut;
+    EXPECT_EQ(std::string::npos, r.strOut.find("generated")) << r.strOut;
+    ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    EXPECT_EQ(Pattern(100, 2), ReadBytes(f.tmp / "inst" / "Uninstall.exe"));
+}
+
+TEST(Cli, UninstallerCommandWritesItAlone)
+{
+    Fixture f;
+    fs::remove(f.src / "Uninstall.exe");
+    Bytes stub = PeStub(false);
+    WriteBytes(f.tmp / "kxuninstall.exe", stub);
+    fs::path out = f.tmp / "Uninstall.exe";
+    std::string common = "--uninstaller-stub " + Q(f.tmp / "kxuninstall.exe") + " --title '示例;2.0' -o " + Q(out);
+    Result r = Kxpack("uninstaller " + common + " " + Q(f.src));
+    ASSERT_EQ(0, r.nStatus) << r.strOut;
+    EXPECT_TRUE(StartsWith(ReadBytes(out), stub));
+    std::string strProduct;
+    EXPECT_EQ((std::vector<std::string>{"Uninstall.exe", "language\\zh.dll", "scrvelmo.exe"}), ListOf(out, strProduct));
+    EXPECT_EQ(Ansi(u"示例"), strProduct);
+
+    // Signed, copied into the folder, packed: kept as it is, signature and all.
+    Bytes signedOne = ReadBytes(out);
+    SignLikeASigner(signedOne, false);
+    WriteBytes(f.src / "Uninstall.exe", signedOne);
+    ASSERT_EQ(0, f.Build("--uninstaller-stub " + Q(f.tmp / "kxuninstall.exe")).nStatus);
+    ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    EXPECT_EQ(signedOne, ReadBytes(f.tmp / "inst" / "Uninstall.exe"));
+    EXPECT_EQ(3u, ListOf(f.tmp / "inst" / "Uninstall.exe", strProduct).size());
+
+    // A signed program cannot take a list behind it; wrong usage is status 2.
+    Bytes signedStub = PeStub(false);
+    SignLikeASigner(signedStub, false);
+    WriteBytes(f.tmp / "signed.exe", signedStub);
+    Result refused = Kxpack("uninstaller --uninstaller-stub " + Q(f.tmp / "signed.exe") + " --title x -o " +
+                            Q(f.tmp / "u.exe") + " " + Q(f.src));
+    EXPECT_EQ(1, refused.nStatus);
+    EXPECT_NE(std::string::npos, refused.strOut.find("signed already")) << refused.strOut;
+    EXPECT_FALSE(fs::exists(f.tmp / "u.exe"));
+    EXPECT_EQ(2, Kxpack("uninstaller " + common).nStatus);
+    EXPECT_EQ(2, Kxpack("uninstaller --title x -o " + Q(out) + " " + Q(f.src)).nStatus);  // no program found
+    EXPECT_EQ(2, Kxpack("uninstaller " + common + " --frob " + Q(f.src)).nStatus);
+    EXPECT_EQ(1, Kxpack("uninstaller " + common + " " + Q(f.tmp / "missing")).nStatus);
+}
+
+// Unpacked release layout: bin/kxpack finds both programs in share/kxsetup/.
+TEST(Cli, FindsItsProgramsInTheReleaseLayout)
+{
+    Fixture f;
+    fs::remove(f.src / "Uninstall.exe");
+    fs::create_directories(f.tmp / "rel" / "bin");
+    fs::create_directories(f.tmp / "rel" / "share" / "kxsetup");
+    fs::copy_file(KXPACK_EXE, f.tmp / "rel" / "bin" / "kxpack");
+    Bytes installer = Pattern(700, 5), uninstaller = PeStub(false);
+    WriteBytes(f.tmp / "rel" / "share" / "kxsetup" / "kxsetup.exe", installer);
+    WriteBytes(f.tmp / "rel" / "share" / "kxsetup" / "kxuninstall.exe", uninstaller);
+    std::string cmd = "timeout 120 " + Q(f.tmp / "rel" / "bin" / "kxpack") + " build --title T -o " + Q(f.out) + " " +
+                      Q(f.src) + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string strOut;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) strOut.append(buf, n);
+    int st = pclose(p);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << strOut;
+    EXPECT_NE(std::string::npos, strOut.find("share/kxsetup/kxuninstall.exe")) << strOut;
+    EXPECT_TRUE(StartsWith(ReadBytes(f.out), installer));
+    ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    EXPECT_TRUE(StartsWith(ReadBytes(f.tmp / "inst" / "Uninstall.exe"), uninstaller));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 //   kxprobe watch TITLE SECONDS [STRIPID] every change of the controls, and the
 //                                        strip's filled width, until it is gone
 //   kxprobe procs                        running processes: pid and file name
+//   kxprobe launch COMMANDLINE [SECONDS] runs a command line as the shell does,
+//                                        prints exit=CODE (all 32 bits)
 //   kxprobe textsize TITLE ID INCREASE   GetTextExtentPoint32 of control ID's text
 //                                        (ID 0: the window's own) in the message
 //                                        font made INCREASE pixels taller
@@ -25,6 +27,8 @@
 #include <tlhelp32.h>
 #include <stdlib.h>
 #include <wchar.h>
+
+#include <vector>
 #include "drawhelpers.h"
 #include "probewindows.h"
 #include "watch.h"
@@ -77,6 +81,32 @@ int PrintTextSize(HWND hwnd, int nIncrease)
     DeleteObject(hFont);
     Out(L"cx=%ld cy=%ld\n", size.cx, size.cy);
     return bOk ? 0 : 1;
+}
+
+// Starts a command line as the shell starts a registered one (CreateProcess
+// with no application name: it takes the program from the line itself) and
+// prints its exit code whole, 32 bits: Wine's own exit status keeps 8.
+int Launch(const wchar_t* pszLine, double dSeconds)
+{
+    std::vector<wchar_t> line(pszLine, pszLine + wcslen(pszLine) + 1);
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        Out(L"error=%lu\n", GetLastError());
+        return 1;
+    }
+    CloseHandle(pi.hThread);
+    DWORD nWait = WaitForSingleObject(pi.hProcess, static_cast<DWORD>(dSeconds * 1000));
+    DWORD nExit = 0;
+    GetExitCodeProcess(pi.hProcess, &nExit);
+    CloseHandle(pi.hProcess);
+    if (nWait != WAIT_OBJECT_0) {
+        Out(L"timeout\n");
+        return 1;
+    }
+    Out(L"exit=%lu\n", nExit);
+    return 0;
 }
 
 int WindowCommand(const wchar_t* cmd, HWND hwnd, int argc, wchar_t** argv)
@@ -141,6 +171,8 @@ int wmain(int argc, wchar_t** argv)
             DumpWindow(hwnd);
         return (hwnd != nullptr) == present ? 0 : 1;
     }
+    if (!wcscmp(cmd, L"launch"))
+        return Launch(argv[2], argc > 3 ? wcstod(argv[3], nullptr) : 120.0);
     if (!wcscmp(cmd, L"watch"))
         return WatchWindow(argv[2], argc > 3 ? wcstod(argv[3], nullptr) : 10.0,
                            argc > 4 ? static_cast<int>(Number(argv[4])) : 1004);
