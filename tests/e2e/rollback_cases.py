@@ -17,7 +17,7 @@ from e2e_cases import INSTALL, Case, read_log, wait_gone_or_fail  # noqa: E402
 from kxe2e import DIALOG, Failure, centre, check, click, to_windows  # noqa: E402
 
 PRODUCT = "回滚产品"
-KEPT_MARK = ".~kxkept"
+UNINSTALLER = "Uninstall.exe"
 
 
 def version(c, name, big_bytes=0, changed=b""):
@@ -70,9 +70,19 @@ def folder_files(path):
     return sorted(n for n in names if n != "installlog.txt")
 
 
-def check_same(product, target):
-    check(folder_files(target) == folder_files(product),
-          "folder holds %r, not %r" % (folder_files(target), folder_files(product)))
+def snapshot(target):
+    """Every installed file's bytes, the log aside."""
+    result = {}
+    for name in folder_files(target):
+        with open(os.path.join(target, name), "rb") as f:
+            result[name] = f.read()
+    return result
+
+
+def check_installed(product, target):
+    """The product's files, and the uninstaller kxpack generated into the package."""
+    want = sorted(folder_files(product) + [UNINSTALLER])
+    check(folder_files(target) == want, "folder holds %r, not %r" % (folder_files(target), want))
     for name in folder_files(product):
         check(filecmp.cmp(os.path.join(product, name), os.path.join(target, name), shallow=False),
               "%s differs" % name)
@@ -83,11 +93,16 @@ def case_upgrade_failed(c):
     v2, _ = version(c, "2.0", changed=b"version 2\r\n")
     damage_last_record(c, v2)
     install_in_dialog(c, v1)
+    target = c.session.unix_path(c.folder)
+    check_installed(p1, target)
+    before = snapshot(target)
     entry = c.session.reg_values(c.session.uninstall_key + "\\" + PRODUCT)
     check(entry is not None, "no uninstall entry after version 1")
     install_in_dialog(c, v2, "安 装 失 败")
-    target = c.session.unix_path(c.folder)
-    check_same(p1, target)
+    after = snapshot(target)
+    check(sorted(after) == sorted(before), "folder holds %r after the failure, %r before" % (sorted(after), sorted(before)))
+    for name, data in before.items():
+        check(after[name] == data, "%s differs from version 1's" % name)
     log = read_log(c.session, c.folder)
     check("回滚完成,安装目录已恢复原状" in log, "no rollback lines in the log: %r" % log[-2000:])
     check(c.session.reg_values(c.session.uninstall_key + "\\" + PRODUCT) == entry,
@@ -117,7 +132,7 @@ def case_killed_midway(c):
     wait_gone_or_fail(c.session, DIALOG, 30)
     c.session.settle()
     install_in_dialog(c, v2)
-    check_same(p2, c.session.unix_path(c.folder))
+    check_installed(p2, c.session.unix_path(c.folder))
     e2e_cases.check_registration(c.session, PRODUCT, c.folder)
 
 
