@@ -5,6 +5,7 @@
 // no pause. Built for Linux and for Windows (run under Wine beside the
 // installer).
 #include "packagerecord.h"
+#include "textconv.h"
 
 #include <stdio.h>
 
@@ -12,13 +13,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-static std::string Utf8(const KxStringW& s)
-{
-    std::vector<char> out(size_t(Utf8Length(s)) + 1);
-    ToUtf8(s, out.data());
-    return out.data();
-}
 
 // Each chunk straight to the output file.
 class RawWriter : public IChunkReceiver {
@@ -55,13 +49,13 @@ int main(int argc, char** argv)
     for (int i = 1; i < nCount; ++i) {
         PackageEntry e;
         ReadPackageEntry(ini, i, e);
-        std::string rel = Utf8(e.strRelativePath);
+        std::string rel = kxpack::Utf16ToUtf8(e.strRelativePath);
         for (char& c : rel)
             if (c == '\\') c = '/';
         std::filesystem::path folder = std::filesystem::u8path(dir + "/" + rel);
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        std::ofstream out(folder / std::filesystem::u8path(Utf8(e.strFileName)), std::ios::binary | std::ios::trunc);
+        std::ofstream out(folder / std::filesystem::u8path(kxpack::Utf16ToUtf8(e.strFileName)), std::ios::binary | std::ios::trunc);
         if (!out) return 1;
         RawWriter writer(out);
         if (walk.Walk(package, e, writer) != RECORD_OK) return 1;

@@ -35,22 +35,24 @@ void LogLine(KxFileEx& log, const KxStringW& strLine)
 
 }  // namespace
 
-Extraction::Extraction(Installation& job, _THREADPARAM* pParam) : m_job(job),
-                                                                  m_pParam(pParam)
+Extraction::Extraction(const ExtractionContext& context, RollbackRecord& record) : m_context(context),
+                                                                                  m_record(record)
 {
 }
 
 bool Extraction::Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData)
 {
-    if (!strLog.IsEmpty()) LogLine(m_job.m_fileLog, strLog);
+    if (!strLog.IsEmpty()) LogLine(*m_context.pLog, strLog);
+    m_out.Close();
     m_package.Close();
-    m_job.Report(nCode, pszData);
+    m_record.Undo(*m_context.pLog);
+    m_context.report(nCode, pszData);
     return false;
 }
 
 bool Extraction::Open()
 {
-    m_package.Open(m_job.GetPackagePath());
+    m_package.Open(m_context.strPackagePath);
     ManifestResult result = ReadManifest(m_package, m_text);
     const KXCHAR* pszManifest = MANIFEST_NAME;
     switch (result) {
@@ -63,11 +65,12 @@ bool Extraction::Open()
     case MANIFEST_TOO_LONG:
         return Fail(Text(KXT("iIniFileLen > nZiplen * 1032")), INSTALL_BAD_LENGTH, pszManifest);
     case MANIFEST_BAD_LENGTH:
-        WriteLogRaw(m_job.m_fileLog, "nUnziplen != iIniFileLen\r\n");
+        WriteLogRaw(*m_context.pLog, "nUnziplen != iIniFileLen\r\n");
         return Fail(KxStringW(), INSTALL_BAD_LENGTH, pszManifest);
     }
     m_ini.LoadFromBuffer(m_text.data(), int(m_text.size()));
-    if (m_job.m_bPacing) m_pPause.reset(new KxPause);
+    m_record.Reserve(GetCount());
+    if (m_context.bPacing) m_pPause.reset(new KxPause);
     return true;
 }
 
@@ -89,13 +92,13 @@ void Extraction::SendTotal(int nCount)
     int nSigned = int(nTotal);
     int nMark = PROGRESS_TOTAL_MARK;
     tagPROGRESSINFO info = {&nSigned, &nMark, nullptr};
-    m_job.Report(INSTALL_PROGRESS, &info);
+    m_context.report(INSTALL_PROGRESS, &info);
 }
 
 void Extraction::ReadEntry(int nIndex, Entry& e)
 {
     ReadPackageEntry(m_ini, nIndex, e);
-    e.strPath = m_job.m_strInstallDir;
+    e.strPath = m_context.strInstallDir;
     e.strPath += e.strRelativePath;
     e.strPath += e.strFileName;
     int nCut = e.strPath.GetLength();
@@ -159,15 +162,15 @@ bool Extraction::ExtractEntry(int nIndex)
     if (nIndex == 0) return true;
     if (!CheckEntry(nIndex, e)) return false;
 
-    DWORD nAttr = GetFileAttributesW(e.strFolder);
-    if ((nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY)) &&
-        CreateFolderChain(e.strFolder) == 0) {
+    if (m_record.MakeFolder(e.strFolder) == 0) {
         KxStringW str = GetLangText(g_nLanguage, MSG_PATH_FAILED);
         str += e.strFolder;
         return Fail(str, INSTALL_PATH_FAILED, e.strFolder);
     }
-    KxFileEx out;
-    if (!out.Open(e.strPath, KxFileEx::accessWrite | KxFileEx::createAlways)) {
+    // A file in use that cannot be moved aside fails as one that cannot be
+    // opened: the same line, naming it, and the same report.
+    if (!m_record.SetAside(e.strPath) ||
+        !m_out.Open(e.strPath, KxFileEx::accessWrite | KxFileEx::createAlways)) {
         int nError = int(GetLastError());
         KxStringW str = GetLangText(g_nLanguage, MSG_OPEN_FAILED);
         str += e.strPath;
@@ -175,21 +178,20 @@ bool Extraction::ExtractEntry(int nIndex)
         str.AppendInt(nError);
         return Fail(str, INSTALL_OPEN_FAILED, e.strPath);
     }
-    return ExtractRecord(out, e);
+    m_record.AddCreated(e.strPath);
+    return ExtractRecord(e);
 }
 
-bool Extraction::ExtractRecord(KxFileEx& out, const Entry& e)
+bool Extraction::ExtractRecord(const Entry& e)
 {
     m_pEntry = &e;
-    m_pOut = &out;
     RecordResult result = m_walk.Walk(m_package, e, *this);
     m_pEntry = nullptr;
-    m_pOut = nullptr;
     KxStringA strPathA(e.strPath.GetString());
     KxStringW str;
     switch (result) {
     case RECORD_OK:
-        out.Close();
+        m_out.Close();
         return true;
     case RECORD_ENDED:  // the failed write is reported already
         return false;
@@ -227,13 +229,12 @@ bool Extraction::ExtractRecord(KxFileEx& out, const Entry& e)
     str += KXT("iSourceLen=");
     str.AppendInt(e.nSourceLen);
     TraceA("install %s calcsrclen=%d recsrclen=%d\r\n", strPathA.GetString(), nCalcSrclen, e.nSourceLen);
-    out.Close();
     return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
 }
 
 bool Extraction::IsStopped()
 {
-    return m_job.IsStopRequested(m_pParam);
+    return m_context.isStopped();
 }
 
 // A failed or short write (a full disk) ends the run: the file's length check
@@ -244,14 +245,13 @@ bool Extraction::OnChunk(const unsigned char* pData, int nLen)
     int nDone = 0;
     while (nDone < nLen) {
         SetLastError(ERROR_SUCCESS);
-        int n = m_pOut->Write(pData + nDone, nLen - nDone);
+        int n = m_out.Write(pData + nDone, nLen - nDone);
         if (n <= 0) {
             int nError = int(GetLastError());
             KxStringW str(kWriteFailedText);
             str += e.strPath;
             str += KXT("  errcode=");
             str.AppendInt(nError ? nError : ERROR_DISK_FULL);
-            m_pOut->Close();
             return Fail(str, INSTALL_WRITE_FAILED, e.strPath);
         }
         nDone += n;
@@ -259,7 +259,7 @@ bool Extraction::OnChunk(const unsigned char* pData, int nLen)
     int nTotal = e.nSourceLen;
     int nAmount = nLen;
     tagPROGRESSINFO info = {&nTotal, &nAmount, e.strFileName};
-    m_job.Report(INSTALL_PROGRESS, &info);
+    m_context.report(INSTALL_PROGRESS, &info);
     if (m_pPause) m_pPause->Wait(kChunkPauseMs);
     return true;
 }

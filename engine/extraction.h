@@ -1,19 +1,21 @@
 // One run of the installation job over one package: the manifest, then the
-// entries one by one. Every failure is logged and reported here, once, and
-// ends the run.
+// entries one by one. Every failure is logged, rolled back through the
+// record and reported here, once, and ends the run.
 #pragma once
 
-#include "installation.h"
+#include "extractioncontext.h"
+#include "installreport.h"
 #include "kxini.h"
 #include "kxpause.h"
 #include "packagerecord.h"
+#include "rollbackrecord.h"
 
 #include <memory>
 #include <vector>
 
 class Extraction : private IChunkReceiver {
 public:
-    Extraction(Installation& job, _THREADPARAM* pParam);
+    Extraction(const ExtractionContext& context, RollbackRecord& record);
 
     // Opens the package and loads the manifest; false once the failure is reported.
     bool Open();
@@ -33,15 +35,16 @@ private:
 
     void ReadEntry(int nIndex, Entry& e);
     bool CheckEntry(int nIndex, const Entry& e);
-    bool ExtractRecord(KxFileEx& out, const Entry& e);
+    bool ExtractRecord(const Entry& e);
     // The record's chunks, as the walk hands them over: written, then reported.
     bool IsStopped() override;
     bool OnChunk(const unsigned char* pData, int nLen) override;
-    // Logs the line, closes the package, sends the report; always false.
+    // Logs the line, closes the output and the package, rolls the run back,
+    // sends the report; always false.
     bool Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData);
 
-    Installation& m_job;
-    _THREADPARAM* m_pParam;
+    const ExtractionContext& m_context;
+    RollbackRecord& m_record;
     PackageFile m_package;
     std::vector<unsigned char> m_text;
     KxIniFile m_ini;
@@ -49,7 +52,7 @@ private:
     EntryPathSet m_paths;  // the entries checked so far
     // The entry and output file of the record being walked.
     const Entry* m_pEntry = nullptr;
-    KxFileEx* m_pOut = nullptr;
+    KxFileEx m_out;
     // The pause after each chunk, while the files are written; none when the
     // job runs unpaced.
     std::unique_ptr<KxPause> m_pPause;

@@ -4,6 +4,7 @@
 #include "installlog.h"
 #include "productname.h"
 #include "registration.h"
+#include "rollbackrecord.h"
 
 Installation::Installation() : m_pSink(nullptr),
                                m_bPacing(true)
@@ -20,9 +21,7 @@ int Installation::SetInstallDir(const char* pszDir)
     if (!pszDir) return 1;
     m_strInstallDir = pszDir;
     m_strInstallDir = WithBackslash(m_strInstallDir);
-    DWORD nAttr = GetFileAttributesW(m_strInstallDir);
-    if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
-        CreateFolderChain(m_strInstallDir);
+    EnsureFolder(m_strInstallDir);
     OpenInstallLog(m_fileLog, m_strInstallDir);
     return 0;
 }
@@ -64,9 +63,18 @@ int Installation::Run(_THREADPARAM* pParam)
 
 void Installation::UncompressAll(_THREADPARAM* pParam)
 {
+    ExtractionContext context;
+    context.pLog = &m_fileLog;
+    context.strInstallDir = m_strInstallDir;
+    context.strPackagePath = GetPackagePath();
+    context.bPacing = m_bPacing;
+    context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
+    context.isStopped = [pParam]() { return IsStopRequested(pParam); };
+    // Outside the try: an exception anywhere in the run is rolled back too.
+    RollbackRecord record;
     try {
         WriteLogLine(m_fileLog, "Start Uncompress");
-        Extraction run(*this, pParam);
+        Extraction run(context, record);
         if (!run.Open()) return;
         int nCount = run.GetCount();
         if (!IsStopRequested(pParam)) {
@@ -80,6 +88,7 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
         // A package kxpack did not make may carry a name that would put the
         // shortcuts loose or write into the key that lists every program:
         // then the files stay installed and nothing is named after it.
+        record.Commit(m_fileLog);
         char szWhy[256];
         if (CheckProductNameFor(szWhy, sizeof(szWhy))) {
             CreateStartMenuLinks(m_strInstallDir);
@@ -90,6 +99,7 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
         }
         Report(INSTALL_COMPLETED, nullptr);
     } catch (...) {
+        record.Undo(m_fileLog);
         Report(INSTALL_EXCEPTION, nullptr);
     }
 }

@@ -37,9 +37,7 @@ int CreateFileStartMenu(const KxStringW& strTarget, const KxStringW& strName)
     if (strFolder.IsEmpty()) return 0;
     strFolder += ProductNameW();
     strFolder += KXT('\\');
-    DWORD nAttr = GetFileAttributesW(strFolder);
-    if (nAttr == INVALID_FILE_ATTRIBUTES || (nAttr & FILE_ATTRIBUTE_DIRECTORY))
-        CreateFolderChain(strFolder);
+    EnsureFolder(strFolder);
     KxStringW strLink = strFolder;
     strLink += strName;
     TraceW(KXT("CreateFileStartMenu %s\r\n"), strLink.GetString());

@@ -15,13 +15,6 @@ namespace kxpack {
 
 namespace {
 
-std::string Utf8(const KXCHAR* p)
-{
-    std::u16string s;
-    for (; p && *p; ++p) s += char16_t(*p);
-    return Utf16ToUtf8(s);
-}
-
 // Receives the reports on the job's thread and wakes the main thread at the
 // final one.
 class ReportSink : public IInstallSink {
@@ -33,9 +26,9 @@ public:
         if (m_bPrint) {
             if (nCode == INSTALL_PROGRESS) {
                 const tagPROGRESSINFO* p = static_cast<const tagPROGRESSINFO*>(pData);
-                printf("%d %d %d %s\n", nCode, *p->pnTotal, *p->pnAmount, Utf8(p->pszFileName).c_str());
+                printf("%d %d %d %s\n", nCode, *p->pnTotal, *p->pnAmount, Utf16ToUtf8(p->pszFileName).c_str());
             } else {
-                printf("%d %s\n", nCode, Utf8(static_cast<const KXCHAR*>(pData)).c_str());
+                printf("%d %s\n", nCode, Utf16ToUtf8(static_cast<const KXCHAR*>(pData)).c_str());
             }
             fflush(stdout);
         }

@@ -12,18 +12,6 @@ namespace kxpack {
 
 namespace {
 
-std::u16string U16(const KXCHAR* p)
-{
-    std::u16string s;
-    for (; *p; ++p) s += char16_t(*p);
-    return s;
-}
-
-std::string Utf8(const KXCHAR* p)
-{
-    return Utf16ToUtf8(U16(p));
-}
-
 // The installer's record walk with nothing written: verify needs only the
 // walk's result.
 class DiscardChunks : public IChunkReceiver {
@@ -119,7 +107,7 @@ private:
     std::string Name(size_t i) const
     {
         const PackageEntry& e = m_entries[i];
-        return "entry " + std::to_string(i) + " (" + Utf8(e.strRelativePath) + Utf8(e.strFileName) + ")";
+        return "entry " + std::to_string(i) + " (" + Utf16ToUtf8(e.strRelativePath) + Utf16ToUtf8(e.strFileName) + ")";
     }
 
     bool Fail(std::string& strError, const std::string& msg)
@@ -177,7 +165,7 @@ int ListCommand(const Args& args)
     printf("%6s %10s %10s %10s  %s\n", "index", "filepos", "size", "packed", "path");
     for (const PackageEntry& e : package.Entries())
         printf("%6d %10d %10d %10d  %s%s\n", e.nIndex, e.nFilePos, e.nSourceLen, e.nZipLen,
-               Utf8(e.strRelativePath).c_str(), Utf8(e.strFileName).c_str());
+               Utf16ToUtf8(e.strRelativePath).c_str(), Utf16ToUtf8(e.strFileName).c_str());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "gbk.h"
 #include "packformat.h"
 #include "productfiles.h"
+#include "setaside.h"
 #include "uninstallerwriter.h"
 
 #include <algorithm>

@@ -67,4 +67,11 @@ std::string Utf16ToUtf8(const std::u16string& s)
     return out;
 }
 
+std::string Utf16ToUtf8(const KXCHAR* p)
+{
+    std::u16string s;
+    for (; p && *p; ++p) s += char16_t(*p);
+    return Utf16ToUtf8(s);
+}
+
 }  // namespace kxpack

@@ -1,5 +1,7 @@
 #include "entryname.h"
 
+#include "setaside.h"
+
 namespace {
 
 // A run of characters whose uppercase lies nDelta units away: every unit from
@@ -135,6 +137,7 @@ const char* NameRuleText(NameRule rule)
     case NAME_TRAILING: return "ends in a dot or a space, which Windows drops";
     case NAME_DEVICE: return "device name (CON, PRN, AUX, NUL, COM1-9, LPT1-9)";
     case NAME_SEPARATOR: return "contains \\";
+    case NAME_SET_ASIDE: return "name reserved for the files an installation keeps aside";
     }
     return "";
 }
@@ -153,6 +156,7 @@ NameRule CheckName(const KXCHAR* p, int n)
     if (bOnlyDots) return NAME_DOTS;
     if (p[n - 1] == KXT('.') || p[n - 1] == KXT(' ')) return NAME_TRAILING;
     if (IsDeviceName(p, n)) return NAME_DEVICE;
+    if (IsSetAsideName(p, n)) return NAME_SET_ASIDE;
     return NAME_OK;
 }
 

@@ -19,6 +19,7 @@ enum NameRule {
     NAME_TRAILING,        // ends in "." or " ", which Windows drops
     NAME_DEVICE,          // CON, PRN, AUX, NUL, COM1-9, LPT1-9, CONIN$, CONOUT$, any case or extension
     NAME_SEPARATOR,       // "\" in a name that must be one name (the product's)
+    NAME_SET_ASIDE,       // the job's own name for a file it keeps aside (setaside.h)
 };
 
 // What the rule refuses, in a few English words, for kxpack's messages.

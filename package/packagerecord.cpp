@@ -1,5 +1,7 @@
 #include "packagerecord.h"
 
+#include "setaside.h"
+
 #include <string.h>
 
 namespace {

@@ -14,7 +14,7 @@
 struct PackageEntry {
     int nIndex = 0;
     int nSourceLen = 0;
-    int nZipLen = 0;  // read, never used: the record's chunks carry their lengths
+    int nZipLen = 0;  // the record's stored length: `kxpack list` prints it; the job walks the chunks, which carry their own
     int nFilePos = 0;
     KxStringW strRelativePath;
     KxStringW strFileName;

@@ -1,6 +1,6 @@
 // Exit codes of the installer and the uninstaller. Deployment tools and the
 // winget manifest map them: never renumber one. A failed installation exits
-// with its final report's code instead (60000 to 62001, engine/installation.h),
+// with its final report's code instead (60000 to 62001, engine/installreport.h),
 // so these take a range of their own.
 #pragma once
 

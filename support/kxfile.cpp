@@ -93,7 +93,7 @@ bool IsFolder(const KXCHAR* path)
 
 }  // namespace
 
-int CreateFolderChain(const KXCHAR* path)
+int CreateFolderChain(const KXCHAR* path, IFolderMade* pMade)
 {
     if (!path) return 0;
     if (IsFolder(path)) return 1;
@@ -107,7 +107,18 @@ int CreateFolderChain(const KXCHAR* path)
         for (int i = 0; i <= end; i++) prefix[i] = path[i];
         prefix[end + 1] = 0;
         if (IsFolder(prefix)) continue;
-        if (!CreateDirectoryW(prefix, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return 0;
+        if (CreateDirectoryW(prefix, nullptr)) {
+            if (pMade) pMade->OnFolderMade(prefix);
+        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
+            return 0;
+        }
     }
     return 1;
+}
+
+int EnsureFolder(const KXCHAR* path, IFolderMade* pMade)
+{
+    DWORD attributes = GetFileAttributesW(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
+    return CreateFolderChain(path, pMade);
 }

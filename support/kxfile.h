@@ -57,7 +57,20 @@ private:
     HANDLE m_hFile;
 };
 
+// Told of each folder CreateFolderChain makes, outermost first.
+class IFolderMade {
+public:
+    virtual void OnFolderMade(const KXCHAR* path) = 0;
+
+protected:
+    ~IFolderMade() {}
+};
+
 // Creates every missing folder along path ("\" separated, normally ending
 // with "\"). 1 when every folder exists afterwards, 0 when one could not be
 // created or the path has MAX_PATH (260) units or more.
-int CreateFolderChain(const KXCHAR* path);
+int CreateFolderChain(const KXCHAR* path, IFolderMade* pMade = nullptr);
+// The folder a file is about to be written into: made along its chain unless
+// a file already stands at the path (the file's own open then fails and says
+// so). 0 when a folder could not be made.
+int EnsureFolder(const KXCHAR* path, IFolderMade* pMade = nullptr);

@@ -7,7 +7,8 @@
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
 {
     // Before anything loads a library by name.  Static initialisation has run
-    // by now, and loads none.
+    // by now; the one library it loads (the version numbers) is ntdll, which
+    // every process has mapped from the system folder already.
     KxRestrictDllSearch();
     CWinApp* pApp = AfxGetApp();
     if (!pApp)

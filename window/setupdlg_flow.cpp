@@ -8,13 +8,16 @@
 #include "diskspace.h"
 #include "installfolder.h"
 #include "kxsystem.h"
+#include "productfiles.h"
 #include "progresssums.h"
+#include "registration.h"
 #include "resource.h"
 #include "setupdlg.h"
 
 namespace {
 
-const wchar_t kProductProgram[] = L"scrvelmo.exe";
+const wchar_t kProductProgram[] = L"" MAIN_PROGRAM_NAME;
+const wchar_t kInstallingElsewhereText[] = L"该产品的另一个安装或卸载正在进行,请等它结束后再安装";
 
 bool IsProductRunning()
 {
@@ -31,7 +34,13 @@ bool IsProductRunning()
 void CTarnuVelmoInDlg::StartInstallation()
 {
     if (IsProductRunning()) {
-        MessageBoxW(m_hWnd, L"scrvelmo.exe正在运行,请先退出", L"提示", MB_OK);
+        MessageBoxW(m_hWnd, L"" MAIN_PROGRAM_NAME L"正在运行,请先退出", L"提示", MB_OK);
+        return;
+    }
+    // Refused before the folder or the log is touched. A system that gives no
+    // mutex at all does not stop the installation.
+    if (m_productMutex.Claim(ProductNameW()) == KxProductMutex::HELD_ELSEWHERE) {
+        MessageBoxW(m_hWnd, kInstallingElsewhereText, L"提示", MB_OK);
         return;
     }
     SetTimer(TIMER_REPORTS, 60);

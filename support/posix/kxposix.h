@@ -72,6 +72,7 @@ typedef void (*FARPROC)();
 #define ERROR_INVALID_PARAMETER      87
 #define ERROR_DISK_FULL              112
 #define ERROR_INSUFFICIENT_BUFFER    122
+#define ERROR_NOT_SUPPORTED          50
 #define ERROR_MOD_NOT_FOUND          126
 #define ERROR_NEGATIVE_SEEK          131
 #define ERROR_ALREADY_EXISTS         183
@@ -124,6 +125,11 @@ DWORD GetFileAttributesW(LPCWSTR path);
 BOOL CreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES sa);
 BOOL DeleteFileW(LPCWSTR path);
 BOOL RemoveDirectoryW(LPCWSTR path);
+// Without MOVEFILE_REPLACE_EXISTING an existing target fails, as on Windows;
+// MOVEFILE_DELAY_UNTIL_REBOOT has no POSIX counterpart and fails.
+#define MOVEFILE_REPLACE_EXISTING   0x00000001u
+#define MOVEFILE_DELAY_UNTIL_REBOOT 0x00000004u
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 // Only the running program (module NULL): /proc/self/exe, "/" shown as "\".
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 

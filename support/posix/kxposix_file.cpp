@@ -1,6 +1,7 @@
 // Files, folders and error codes of the Linux Win32 subset.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +249,23 @@ BOOL DeleteFileW(LPCWSTR path)
 BOOL RemoveDirectoryW(LPCWSTR path)
 {
     if (rmdir(KxSystemPath(path).c_str()) == 0) return TRUE;
+    KxSetLastErrno(errno);
+    return FALSE;
+}
+
+BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
+{
+    if (!to || (flags & MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    std::string target = KxSystemPath(to);
+    struct stat st;
+    if (!(flags & MOVEFILE_REPLACE_EXISTING) && lstat(target.c_str(), &st) == 0) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (rename(KxSystemPath(from).c_str(), target.c_str()) == 0) return TRUE;
     KxSetLastErrno(errno);
     return FALSE;
 }

@@ -20,6 +20,11 @@
 #include <random>
 #include <thread>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 namespace kxtest {
 
 TempDir::TempDir()
@@ -398,5 +403,62 @@ std::vector<std::string> LogLines(const fs::path& dir)
     if (start < log.size()) lines.push_back("<unterminated>" + log.substr(start));
     return lines;
 }
+
+std::vector<std::string> RollbackLines(int nFiles, int nFolders, const std::vector<std::u16string>& restored)
+{
+    std::vector<std::string> lines;
+    if (nFiles > 0 || nFolders > 0)
+        lines.push_back(Ansi(u"回滚:已删除 " + U16(std::to_string(nFiles)) + u" 个文件, " +
+                             U16(std::to_string(nFolders)) + u" 个文件夹"));
+    for (const std::u16string& path : restored) lines.push_back(Ansi(u"回滚:已还原 " + path));
+    if (!lines.empty()) lines.push_back(Ansi(u"回滚完成,安装目录已恢复原状"));
+    return lines;
+}
+
+bool IsRollbackLine(const std::string& line)
+{
+    static const std::string kMark = Ansi(u"回滚");
+    return line.compare(0, kMark.size(), kMark) == 0;
+}
+
+std::vector<std::string> FailureLines(const fs::path& dir)
+{
+    std::vector<std::string> lines = LogLines(dir);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), IsRollbackLine), lines.end());
+    return lines;
+}
+
+std::vector<std::string> FolderContents(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    if (!fs::exists(dir)) return names;
+    for (const fs::directory_entry& d : fs::recursive_directory_iterator(dir)) {
+        std::string name = d.path().lexically_relative(dir).generic_u8string();
+        if (d.is_directory()) name += "/";
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+#ifndef _WIN32
+Hold LimitFileSize(unsigned long nBytes)
+{
+    struct Limit {
+        rlimit old;
+        void (*oldHandler)(int);
+    };
+    auto p = std::make_shared<Limit>();
+    getrlimit(RLIMIT_FSIZE, &p->old);
+    p->oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit lim = p->old;
+    lim.rlim_cur = rlim_t(nBytes);
+    setrlimit(RLIMIT_FSIZE, &lim);
+    return Hold(p.get(), [p](void*) {
+        setrlimit(RLIMIT_FSIZE, &p->old);
+        signal(SIGXFSZ, p->oldHandler);
+    });
+}
+#endif
 
 }  // namespace kxtest

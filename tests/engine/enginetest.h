@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,5 +122,24 @@ std::string ReadLog(const fs::path& dir);
 // True when the line starts with a "YYYY-MM-DD hh:mm:ss:mmm" timestamp.
 bool HasTimestamp(const std::string& line);
 std::vector<std::string> LogLines(const fs::path& dir);  // split at CR LF, timestamps cut
+
+// The lines a failed run's rollback writes after its failure line, as
+// LogLines gives them: the count of removed files and folders, each restored
+// path, the closing line. None when the run had changed nothing.
+std::vector<std::string> RollbackLines(int nFiles, int nFolders, const std::vector<std::u16string>& restored);
+bool IsRollbackLine(const std::string& line);
+// LogLines without the rollback's lines: the failure line stays the last.
+std::vector<std::string> FailureLines(const fs::path& dir);
+// Every file and folder under dir ("sub/" for a folder, "sub/b.bin"), sorted.
+std::vector<std::string> FolderContents(const fs::path& dir);
+
+// Whatever a test holds while a run goes on (an open file, a limit); let go
+// when the last copy goes.
+typedef std::shared_ptr<void> Hold;
+#ifndef _WIN32
+// A full disk for this process: no file grows past nBytes (the write fails
+// with EFBIG, which the file layer reports as ERROR_DISK_FULL).
+Hold LimitFileSize(unsigned long nBytes);
+#endif
 
 }  // namespace kxtest

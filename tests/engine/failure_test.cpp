@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 using namespace kxtest;
@@ -15,8 +16,8 @@ struct Expect {
     int nCode;
     std::u16string strData;
     std::vector<std::u16string> log;  // after "Start Uncompress", timestamps cut
-    std::vector<std::string> kept;    // files intact afterwards
-    std::vector<std::string> absent;  // files never created
+    int nCreated;                     // files and folders the rollback removes
+    int nFolders;
 };
 
 struct FailureCase {
@@ -34,6 +35,7 @@ void ExpectRun(const FailureCase& c)
     c.damage(b, tmp);
     WriteBytes(pkg, b);
     fs::path dir = tmp / "out";
+    std::vector<std::string> before = FolderContents(dir);
     RunResult r = RunInstall(pkg, dir);
     Expect e = c.expect(r.strInstallDir);
     for (size_t i = 0; i + 1 < r.reports.size(); ++i) ASSERT_EQ(INSTALL_PROGRESS, r.reports[i].nCode);
@@ -41,9 +43,12 @@ void ExpectRun(const FailureCase& c)
     EXPECT_EQ(e.strData, r.Final().strText);
     std::vector<std::string> want = {"Start Uncompress"};
     for (const std::u16string& line : e.log) want.push_back(Ansi(line));
+    for (const std::string& line : RollbackLines(e.nCreated, e.nFolders, {})) want.push_back(line);
     EXPECT_EQ(want, LogLines(dir));
-    for (const std::string& f : e.kept) EXPECT_TRUE(ReadBytes(dir / fs::u8path(f)) == files[f]) << f;
-    for (const std::string& f : e.absent) EXPECT_FALSE(fs::exists(dir / fs::u8path(f))) << f;
+    // A fresh install that fails leaves the log and what stood there before.
+    std::vector<std::string> after = FolderContents(dir);
+    after.erase(std::remove(after.begin(), after.end(), "installlog.txt"), after.end());
+    EXPECT_EQ(before, after);
 }
 
 class FailureTest : public ::testing::TestWithParam<FailureCase> {};
@@ -61,7 +66,7 @@ void SetTrailer(Bytes& b, uint32_t iIniFileLen, uint32_t nZiplen)
 
 Expect ManifestFailure(const std::u16string& line)
 {
-    return {INSTALL_BAD_LENGTH, u"fileinfo.ini", {line}, {}, {"a.bin"}};
+    return {INSTALL_BAD_LENGTH, u"fileinfo.ini", {line}, 0, 0};
 }
 
 // Replaces chunk k of entry i by a block of the given bytes (last entry only,
@@ -91,12 +96,12 @@ const FailureCase kCases[] = {
     {"ManifestOneByteShort",
      [](Bytes& b, const TempDir&) { ReplaceManifest(b, ReadLayout(b).strManifest, -1); },
      [](const std::u16string&) {
-         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, 0, 0};
      }},
     {"ManifestOneByteLong",
      [](Bytes& b, const TempDir&) { ReplaceManifest(b, ReadLayout(b).strManifest, +1); },
      [](const std::u16string&) {
-         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, 0, 0};
      }},
     {"ManifestStreamDamaged",
      [](Bytes& b, const TempDir&) {
@@ -104,15 +109,15 @@ const FailureCase kCases[] = {
          b[b.size() - 144 - l.nZiplen + 12] ^= 0x55;
      },
      [](const std::u16string&) {
-         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, {}, {"a.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"fileinfo.ini", {u"nUnziplen != iIniFileLen"}, 0, 0};
      }},
     {"BlockLengthZero", [](Bytes& b, const TempDir&) { PutU16At(b, ChunkOffset(b, 2, 1) + 2, 0); },
      [](const std::u16string& d) {
-         return Expect{INSTALL_READ_FAILED, u"b.bin", {Msg(61) + d + u"sub\\b.bin"}, {"a.bin"}, {"z.bin"}};
+         return Expect{INSTALL_READ_FAILED, u"b.bin", {Msg(61) + d + u"sub\\b.bin"}, 2, 1};
      }},
     {"BlockReadShort", [](Bytes& b, const TempDir&) { PutU16At(b, ChunkOffset(b, 3, 1) + 2, 65535); },
      [](const std::u16string& d) {
-         return Expect{INSTALL_READ_FAILED, u"z.bin", {Msg(61) + d + u"z.bin"}, {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_READ_FAILED, u"z.bin", {Msg(61) + d + u"z.bin"}, 3, 1};
      }},
     {"ChunkStreamDamaged",
      [](Bytes& b, const TempDir&) {
@@ -120,24 +125,24 @@ const FailureCase kCases[] = {
          for (size_t i = 12; i < 40; ++i) b[off + i] ^= 0xA5;
      },
      [](const std::u16string& d) {
-         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=32768ulUnziplen=0"}, {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=32768ulUnziplen=0"}, 3, 1};
      }},
     {"StoredLengthDiffers",
      [](Bytes& b, const TempDir&) { PutU16At(b, ChunkOffset(b, 3, 1), 231); },
      [](const std::u16string& d) {
-         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=231ulUnziplen=232"}, {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=231ulUnziplen=232"}, 3, 1};
      }},
     {"ChunkInflatesBeyondCapacity",
      [](Bytes& b, const TempDir&) { ReplaceChunk(b, 3, 1, 232, Pattern(40000, 9), 40000); },
      [](const std::u16string& d) {
-         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=232ulUnziplen=0"}, {"a.bin", "sub/b.bin"}, {}};
+         return Expect{INSTALL_INFLATE_FAILED, u"z.bin", {Msg(62) + d + u"z.binusSrclen=232ulUnziplen=0"}, 3, 1};
      }},
     {"FileLengthWrong",
      [](Bytes& b, const TempDir&) {
          EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "filesourcelen", u"70001"); });
      },
      [](const std::u16string& d) {
-         return Expect{INSTALL_BAD_LENGTH, u"b.bin", {Msg(62) + u"_2" + d + u"sub\\b.binnCalcSrclen=70000iSourceLen=70001"}, {"a.bin", "sub/b.bin"}, {"z.bin"}};
+         return Expect{INSTALL_BAD_LENGTH, u"b.bin", {Msg(62) + u"_2" + d + u"sub\\b.binnCalcSrclen=70000iSourceLen=70001"}, 2, 1};
      }},
     {"FolderBlockedByFile",
      [](Bytes& b, const TempDir& tmp) {
@@ -145,7 +150,7 @@ const FailureCase kCases[] = {
          WriteBytes(tmp / "out" / "sub", {'x'});
      },
      [](const std::u16string& d) {
-         return Expect{INSTALL_PATH_FAILED, d + u"sub\\inner\\", {Msg(59) + d + u"sub\\inner\\"}, {"a.bin"}, {"z.bin"}};
+         return Expect{INSTALL_PATH_FAILED, d + u"sub\\inner\\", {Msg(59) + d + u"sub\\inner\\"}, 1, 0};
      }},
 };
 
@@ -163,7 +168,8 @@ TEST(Failure, MissingPackageIsAManifestFailure)
     EXPECT_EQ((std::vector<std::string>{"Start Uncompress", "nZiplen <= sizeof(DWORD)"}), LogLines(tmp / "out"));
 }
 
-// A damaged chunk is tried three times, 10 ms apart, and nothing of it is written.
+// A damaged chunk is tried three times, 10 ms apart; what was written before
+// it goes with the rollback.
 TEST(Failure, DamagedChunkRetriesThenWritesNothingOfIt)
 {
     TempDir tmp;
@@ -178,8 +184,7 @@ TEST(Failure, DamagedChunkRetriesThenWritesNothingOfIt)
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ(INSTALL_INFLATE_FAILED, r.Final().nCode);
     EXPECT_GE(ms, 30);
-    Bytes written = ReadBytes(tmp / "out" / "z.bin");
-    EXPECT_TRUE(written == Bytes(files["z.bin"].begin(), files["z.bin"].begin() + 32768));
+    EXPECT_FALSE(fs::exists(tmp / "out" / "z.bin"));
 }
 
 // The folder of an output file cannot be made: a file stands where it goes.
@@ -191,7 +196,7 @@ TEST(Failure, OutputPathHeldByFolderCannotBeOpened)
     RunResult r = RunInstall(pkg, tmp / "out");
     EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
     EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
-    std::vector<std::string> lines = LogLines(tmp / "out");
+    std::vector<std::string> lines = FailureLines(tmp / "out");
     ASSERT_EQ(2u, lines.size());
     std::string prefix = Ansi(Msg(60) + r.strInstallDir + u"z.bin  errcode=");
     EXPECT_EQ(prefix, lines[1].substr(0, prefix.size()));
@@ -292,20 +297,14 @@ TEST_P(RefusedNameTest, IsRefusedBeforeAnythingOfItIsMade)
     std::u16string strPath = c.refused.strRelativePath + c.refused.strFileName;
     EXPECT_EQ(INSTALL_PATH_FAILED, r.Final().nCode);
     EXPECT_EQ(strPath, r.Final().strText);
-    std::vector<std::string> log = LogLines(dir);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(Ansi(Msg(59) + u"_unsafe" + strPath), log.back());
-    // The entries before it are installed; nothing else exists, inside or beside.
-    std::vector<std::u16string> want = {u"a.bin", u"installlog.txt"};
-    if (c.refused.nEntry == 3) {
-        NameEdit second = c.before.empty() ? NameEdit{2, u"sub\\", u"b.bin"} : c.before.back();
-        std::u16string strFolder = second.strRelativePath.substr(0, second.strRelativePath.size() - 1);
-        want.push_back(strFolder);
-        want.push_back(fs::path(strFolder).append(second.strFileName).u16string());
-        std::sort(want.begin(), want.end());
-    }
-    EXPECT_EQ(want, Listing(dir, true));
-    EXPECT_TRUE(ReadBytes(dir / "a.bin") == files["a.bin"]);
+    // The refusal, then the rollback of the entries before it: their files
+    // and the folder the third entry's predecessor needed.
+    bool bThird = c.refused.nEntry == 3;
+    std::vector<std::string> want = {"Start Uncompress", Ansi(Msg(59) + u"_unsafe" + strPath)};
+    for (const std::string& line : RollbackLines(bThird ? 2 : 1, bThird ? 1 : 0, {})) want.push_back(line);
+    EXPECT_EQ(want, LogLines(dir));
+    // Nothing of the run remains but its log, inside or beside.
+    EXPECT_EQ(std::vector<std::u16string>{u"installlog.txt"}, Listing(dir, true));
     EXPECT_EQ((std::vector<std::u16string>{u"out", u"setup.exe", u"src", u"stub.exe"}), Listing(tmp.Path()));
 }
 

@@ -24,7 +24,7 @@ struct DamagedRun {
         damage(b);
         WriteBytes(pkg, b);
         r = RunInstall(pkg, tmp / "out");
-        log = LogLines(tmp / "out");
+        log = FailureLines(tmp / "out");
     }
     std::string LastLog() const { return log.empty() ? "" : log.back(); }
 };
@@ -40,8 +40,8 @@ TEST(Mended, IndexMismatchEndsWithAReport)
     EXPECT_EQ(INSTALL_BAD_LENGTH, run.r.Final().nCode);
     EXPECT_EQ(u"z.bin", run.r.Final().strText);
     EXPECT_EQ(Ansi(Msg(62) + u"_indexz.binindex=4position=3"), run.LastLog());
-    EXPECT_TRUE(fs::exists(run.tmp / "out" / "sub" / "b.bin"));
-    EXPECT_FALSE(fs::exists(run.tmp / "out" / "z.bin"));
+    // The entries before it are rolled back.
+    EXPECT_EQ(std::vector<std::string>{"installlog.txt"}, FolderContents(run.tmp / "out"));
 }
 
 struct UnsafePath {
@@ -61,9 +61,8 @@ TEST_P(UnsafePathTest, IsRefusedBeforeAnythingIsCreated)
     EXPECT_EQ(INSTALL_PATH_FAILED, run.r.Final().nCode);
     EXPECT_EQ(rel + name, run.r.Final().strText);
     EXPECT_EQ(Ansi(Msg(59) + u"_unsafe" + rel + name), run.LastLog());
-    // Entry 1 was installed, nothing else was made, inside or outside.
-    EXPECT_TRUE(fs::exists(run.tmp / "out" / "a.bin"));
-    EXPECT_FALSE(fs::exists(run.tmp / "out" / "sub"));
+    // Entry 1 was installed and rolled back, nothing else was made, inside or outside.
+    EXPECT_EQ(std::vector<std::string>{"installlog.txt"}, FolderContents(run.tmp / "out"));
     EXPECT_FALSE(fs::exists(run.tmp / "escape"));
     EXPECT_FALSE(fs::exists(run.tmp / "b.bin"));
 }
@@ -76,12 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
                       UnsafePath{u"", u"C:b.bin"}, UnsafePath{u"sub/../../", u"b.bin"},
                       UnsafePath{u"..", u"\\b.bin"}, UnsafePath{u". .\\", u"b.bin"},
                       UnsafePath{u"sub\\\\", u"b.bin"}, UnsafePath{u"sub\\", u""},
-                      UnsafePath{u"", u"b.bin:stream"}));
+                      UnsafePath{u"", u"b.bin:stream"}, UnsafePath{u"", u"b.bin.~kxkept"},
+                      UnsafePath{u"sub.~kxkept12\\", u"b.bin"}, UnsafePath{u"", u"B.BIN.~KXKEPT"}));
 
 TEST(Mended, SafePathsPass)
 {
     for (auto p : {UnsafePath{u"", u"a.bin"}, UnsafePath{u"language\\", u"zh.dll"},
-                   UnsafePath{u"a\\b c\\", u"..x"}, UnsafePath{u"sub", u"x.bin"}})
+                   UnsafePath{u"a\\b c\\", u"..x"}, UnsafePath{u"sub", u"x.bin"},
+                   UnsafePath{u"", u"b.~kxkept.bin"}, UnsafePath{u"", u"b.bin.~kxkep"}})
         EXPECT_TRUE(IsSafeEntryPath(KxStringW(reinterpret_cast<const KXCHAR*>(p.pszRelativePath)),
                                     KxStringW(reinterpret_cast<const KXCHAR*>(p.pszFileName))));
 }
@@ -160,19 +161,21 @@ TEST(Mended, InstallFolderBeyondThePathLimitFailsCleanly)
 }
 
 #ifndef _WIN32
-// A full disk: the output file is a link to /dev/full, where every write fails
-// with ENOSPC.
+// A full disk: files cannot grow past 50000 bytes; a.bin (40000) fits, b.bin
+// (70000) fails in its second chunk with EFBIG.
 TEST(Mended, FailedWriteIsReportedNotCompleted)
 {
     TempDir tmp;
     fs::path pkg = BuildPackage(tmp, ThreeFiles());
-    fs::create_directories(tmp / "out");
-    fs::create_symlink("/dev/full", tmp / "out" / "z.bin");
-    RunResult r = RunInstall(pkg, tmp / "out");
+    RunResult r;
+    {
+        Hold limit = LimitFileSize(50000);
+        r = RunInstall(pkg, tmp / "out");
+    }
     EXPECT_EQ(INSTALL_WRITE_FAILED, r.Final().nCode);
-    EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
-    std::vector<std::string> log = LogLines(tmp / "out");
-    EXPECT_EQ(Ansi(u"文件写入失败" + r.strInstallDir + u"z.bin  errcode=112"), log.back());
+    EXPECT_EQ(r.strInstallDir + u"sub\\b.bin", r.Final().strText);
+    std::vector<std::string> log = FailureLines(tmp / "out");
+    EXPECT_EQ(Ansi(u"文件写入失败" + r.strInstallDir + u"sub\\b.bin  errcode=112"), log.back());
 }
 #endif
 

@@ -121,11 +121,14 @@ TEST(RegistrationWine, TargetHeldOpenWithoutWriteSharingGives60002)
     CloseHandle(h);
     EXPECT_EQ(INSTALL_OPEN_FAILED, r.Final().nCode);
     EXPECT_EQ(r.strInstallDir + u"z.bin", r.Final().strText);
-    std::vector<std::string> log = LogLines(tmp / "out");
+    std::vector<std::string> log = FailureLines(tmp / "out");
     ASSERT_EQ(2u, log.size());
     std::string tail = "  errcode=32";
     EXPECT_EQ(tail, log[1].substr(log[1].size() - tail.size()));
-    EXPECT_TRUE(ReadBytes(tmp / "out" / "a.bin") == Pattern(100, 1));
+    // a.bin, written before, is rolled back; the held file stays as it was.
+    std::vector<std::string> all = LogLines(tmp / "out");
+    EXPECT_EQ(RollbackLines(1, 0, {}), std::vector<std::string>(all.begin() + 2, all.end()));
+    EXPECT_EQ((std::vector<std::string>{"installlog.txt", "z.bin"}), FolderContents(tmp / "out"));
 }
 
 }  // namespace
