@@ -75,10 +75,11 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
                 if (!run.ExtractEntry(i)) return;
             }
         }
+        unsigned long long ullBytes = run.TotalBytes(nCount);
         run.Close();
         CreateStartMenuLinks(m_strInstallDir);
         CreateDesktopLink(m_strInstallDir);
-        RegisterUninstall(m_strInstallDir);
+        RegisterUninstall(m_strInstallDir, ullBytes);
         Report(INSTALL_COMPLETED, nullptr);
     } catch (...) {
         Report(INSTALL_EXCEPTION, nullptr);

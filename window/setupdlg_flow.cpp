@@ -8,25 +8,11 @@
 #include "diskspace.h"
 #include "installfolder.h"
 #include "kxsystem.h"
+#include "productfiles.h"
+#include "productrunning.h"
 #include "progresssums.h"
 #include "resource.h"
 #include "setupdlg.h"
-
-namespace {
-
-const wchar_t kProductProgram[] = L"scrvelmo.exe";
-
-bool IsProductRunning()
-{
-    KxProcessList list;
-    GetProcessList(list);
-    for (KxProcessList::Node* p = list.GetHeadNode(); p; p = p->pNext)
-        if (wcscmp(p->data.szExeFile, kProductProgram) == 0)
-            return true;
-    return false;
-}
-
-}  // namespace
 
 void CTarnuVelmoInDlg::StartInstallation()
 {
@@ -120,6 +106,7 @@ void CTarnuVelmoInDlg::ApplyFinalReport(const KxReport& report)
 {
     TraceW(L"setup errcode=%d %s\r\n", report.nCode, report.strText.GetString());
     KillTimer(TIMER_REPORTS);
+    m_nFinalCode = report.nCode;
     SetupState state = StateAfterFinalReport(report.nCode);
     if (state == SETUP_FINISHED) {
         SetStripPos(100);
@@ -149,7 +136,7 @@ void CTarnuVelmoInDlg::RunProduct()
     KxStringW strPath(KxStringA(FolderText().GetString()).GetString());
     if (strPath.IsEmpty() || strPath.GetAt(strPath.GetLength() - 1) != L'\\')
         strPath += L'\\';
-    strPath += kProductProgram;
+    strPath += MAIN_PROGRAM_NAME;
     ShellExecuteW(nullptr, L"open", strPath.GetString(), L"", L"", SW_SHOW);
 }
 
