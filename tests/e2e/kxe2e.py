@@ -122,10 +122,10 @@ class Session:
         rc, _ = self.probe("gone", title, str(seconds), timeout=seconds + 30)
         return rc == 0
 
-    def wait_until(self, what, predicate, seconds=30, interval=0.2):
+    def wait_until(self, what, predicate, seconds=30, interval=0.2, title=DIALOG):
         deadline = time.time() + seconds
         while True:
-            state = self.dump()
+            state = self.dump(title)
             if state and predicate(state):
                 return state
             if time.time() > deadline:

@@ -11,6 +11,7 @@ import os
 import re
 import shutil
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_cases  # noqa: E402
@@ -22,6 +23,7 @@ MANIFEST = os.path.join(kxe2e.REPO, "docs", "winget", "Norvane.SampleProduct.ins
 DEFAULT_FOLDER = "C:\\Program Files (x86)\\QoVelmo\\"
 EXIT_CANCELLED, EXIT_PRODUCT_RUNNING, EXIT_BAD_ARGUMENTS, EXIT_NO_WINDOW = 61001, 61002, 61003, 61005
 DAMAGED_CODES = (60052, 60103, 60104)  # the package's checks and its inflation
+BROWSE, CHOOSER, CHOOSER_NAME = 1001, "选择文件夹", 14149
 
 
 class Case(e2e_cases.Case):
@@ -71,14 +73,18 @@ class Case(e2e_cases.Case):
         shutil.rmtree(self.session.unix_path(DEFAULT_FOLDER), ignore_errors=True)
 
 
-def check_installed(c, product_name, product, folder):
-    """Files byte for byte, shortcuts, every uninstall value (32-bit view), the log; nothing started."""
-    target = c.session.unix_path(folder)
+def check_files(product, target):
+    """Every file of the product in target, byte for byte."""
     for base, _, files in os.walk(product):
         for name in files:
             src = os.path.join(base, name)
             dst = os.path.join(target, os.path.relpath(src, product))
             check(os.path.isfile(dst) and filecmp.cmp(src, dst, shallow=False), "%s not installed right" % dst)
+
+
+def check_installed(c, product_name, product, folder):
+    """Files byte for byte, shortcuts, every uninstall value (32-bit view), the log; nothing started."""
+    check_files(product, c.session.unix_path(folder))
     e2e_cases.check_registration(c.session, product_name, folder, product)
     log = e2e_cases.read_log(c.session, folder)
     check(re.search(r"(^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}Start Uncompress\r\n$", log), "log %r" % log)
@@ -299,6 +305,78 @@ def case_dialogcancel(c):
     c.session.command("提示", 1)
     code = c.exit_of(started)
     check(code == EXIT_BAD_ARGUMENTS, "a wrong switch in dialog mode: exit %d" % code)
+
+
+def select_in_chooser(c, name, presses=12):
+    """Moves the chooser's selection down until its name field shows name."""
+    def shown():
+        d = c.session.dump(CHOOSER)
+        return d[CHOOSER_NAME]["text"].strip() if d else None
+    last = shown()
+    for _ in range(presses):
+        if last == name:
+            return
+        kxe2e.xdo("key", "Down")
+        for _ in range(50):
+            now = shown()
+            if now != last:
+                break
+            time.sleep(0.1)
+        last = now
+    check(last == name, "the chooser did not reach %r; it shows %r" % (name, last))
+
+
+def case_chooser(c):
+    # The folder chooser: a folder picked in the system's dialog on a drive of
+    # its own (K:, a tmpfs, so that its size differs from C:'s); the box shows
+    # it with the product folder appended, the disk line follows K:, and the
+    # files land there.
+    product_name = "目录选择"
+    drive_root = "/dev/shm/kxe2e-chooser-%d" % os.getpid()
+    link = os.path.join(c.session.prefix, "dosdevices", "k:")
+    os.makedirs(os.path.join(drive_root, "pick"))
+    # Before the prefix's session starts: it reads its drives once.  A link
+    # left by a run that was killed is replaced.
+    if os.path.islink(link):
+        os.unlink(link)
+    os.symlink(drive_root, link)
+    try:
+        installer, product = c.installer(product_name + ";1.0")
+        started = c.start_line(c.line(installer, ""), "exit.txt")
+        c.session.wait_window(DIALOG, 60)
+        s = c.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+        ready_disk = s[DISK]["text"]
+        click(*centre(s[BROWSE]["rect"]))
+        c.session.wait_window(CHOOSER, 30)
+        # Down through the tree to My Computer, open it, down to K:, open it,
+        # down to its one folder.  The chooser's hidden name field follows
+        # the selection; each key waits for the field to show its effect.
+        for name in ("我的电脑", "(K:)", "pick"):
+            select_in_chooser(c, name)
+            if name != "pick":
+                kxe2e.xdo("key", "Right")
+        kxe2e.xdo("key", "Return")
+        wait_gone_or_fail(c.session, CHOOSER)
+        s = c.session.wait_until("the chosen folder", lambda s: s[FOLDER]["text"] == "K:\\pick\\QoVelmo\\", 15)
+        vfs = os.statvfs(drive_root)
+        total = vfs.f_blocks * vfs.f_frsize
+        number = "%d %s" % ((total >> 20, "MB") if (total >> 20) < 1024 else (total >> 30, "GB"))
+        check(s[DISK]["text"] != ready_disk and s[DISK]["text"].startswith("当前磁盘总容量：%s " % number),
+              "disk line %r after choosing K: (%s), was %r" % (s[DISK]["text"], number, ready_disk))
+        c.press_install(s)
+        final = c.wait_final()
+        check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+        check_files(product, os.path.join(drive_root, "pick", "QoVelmo"))
+        values = c.session.reg_values(c.session.uninstall_key + "\\" + product_name)
+        check(values and values["InstallLocation"] == "K:\\pick\\QoVelmo\\", "uninstall entry %r" % values)
+        click(*centre(title_buttons(final["window"]["rect"])[0]))
+        wait_gone_or_fail(c.session, DIALOG)
+        code = c.exit_of(started)
+        check(code == 0, "the dialog exited with %d after Finished" % code)
+    finally:
+        c.session.end_started()
+        os.unlink(link)
+        shutil.rmtree(drive_root, ignore_errors=True)
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
