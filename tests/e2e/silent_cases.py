@@ -33,6 +33,14 @@ class Case(e2e_cases.Case):
         # A space in the folder: the path is passed unquoted.
         self.folder = "C:\\kxe2e\\%s\\Prog Dir\\" % name
 
+    def installer(self, title, big_bytes=0):
+        """The installer of the sample named title, with no trace of an earlier
+        run of the case: neither its uninstall entry nor its folder."""
+        product_name = title.split(";")[0]
+        self.session.run("reg", "delete", self.session.uninstall_key + "\\" + product_name, "/f", "/reg:64")
+        shutil.rmtree(self.session.unix_path(self.folder), ignore_errors=True)
+        return super().installer(title, big_bytes)
+
     def line(self, installer, args):
         return '"%s" %s' % (kxe2e.to_windows(installer), args)
 
