@@ -79,17 +79,22 @@ int Extraction::GetCount()
     return m_ini.GetFileCount();
 }
 
-void Extraction::SendTotal(int nCount)
+unsigned long long Extraction::TotalBytes(int nCount)
 {
-    // Unsigned sum: a total of 2 GiB or more is outside the supported range and
-    // wraps instead of overflowing.
-    unsigned nTotal = 0;
+    unsigned long long ullTotal = 0;
     for (int i = 1; i < nCount; ++i) {
         KxStringW strSection(KXT("FileInfo"));
         strSection.AppendInt(i);
-        nTotal += unsigned(m_ini.GetInt(strSection, KXT("filesourcelen")));
+        ullTotal += unsigned(m_ini.GetInt(strSection, KXT("filesourcelen")));
     }
-    int nSigned = int(nTotal);
+    return ullTotal;
+}
+
+void Extraction::SendTotal(int nCount)
+{
+    // A total of 2 GiB or more is outside the supported range of the report
+    // and wraps instead of overflowing.
+    int nSigned = int(unsigned(TotalBytes(nCount)));
     int nMark = PROGRESS_TOTAL_MARK;
     tagPROGRESSINFO info = {&nSigned, &nMark, nullptr};
     m_context.report(INSTALL_PROGRESS, &info);

@@ -20,7 +20,9 @@ public:
     // Opens the package and loads the manifest; false once the failure is reported.
     bool Open();
     int GetCount();
-    // The first progress report: the sum of every extracted file's length.
+    // The sum of every extracted file's length (entries 1 to nCount - 1).
+    unsigned long long TotalBytes(int nCount);
+    // The first progress report: that sum.
     void SendTotal(int nCount);
     // Extracts entry i (entry 0, the installer itself, is skipped); false once
     // the run has ended with a failure report.

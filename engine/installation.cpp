@@ -84,6 +84,7 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
                 if (!run.ExtractEntry(i)) return;
             }
         }
+        unsigned long long ullBytes = run.TotalBytes(nCount);
         run.Close();
         // A package kxpack did not make may carry a name that would put the
         // shortcuts loose or write into the key that lists every program:
@@ -93,7 +94,7 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
         if (CheckProductNameFor(szWhy, sizeof(szWhy))) {
             CreateStartMenuLinks(m_strInstallDir);
             CreateDesktopLink(m_strInstallDir);
-            RegisterUninstall(m_strInstallDir);
+            RegisterUninstall(m_strInstallDir, ullBytes);
         } else {
             WriteLogLine(m_fileLog, szWhy);
         }

@@ -26,18 +26,36 @@ KxStringW UninstallKeyPath()
     return str;
 }
 
-void GetUninstallValues(const KxStringW& strDir, UninstallValue* pValues)
+unsigned EstimatedSizeKB(unsigned long long ullBytes)
+{
+    unsigned long long ullKB = ullBytes / 1024 + (ullBytes % 1024 ? 1 : 0);
+    return ullKB > 0xFFFFFFFFull ? 0xFFFFFFFFu : unsigned(ullKB);
+}
+
+int GetUninstallValues(const KxStringW& strDir, const UninstallFacts& facts, UninstallValue* pValues)
 {
     KxStringW strFolder = WithBackslash(strDir);
-    KxStringW strUninstaller = strFolder;
+    // Quoted: unquoted, a path with spaces lets Windows try "C:\Program.exe" first.
+    KxStringW strUninstaller(KXT("\""));
+    strUninstaller += strFolder;
     strUninstaller += UNINSTALLER_NAME;
+    strUninstaller += KXT("\"");
+    KxStringW strQuiet = strUninstaller;
+    strQuiet += " /S";
     KxStringW strProgram = strFolder;
     strProgram += MAIN_PROGRAM_NAME;
-    pValues[0] = {"DisplayName", ProductNameW()};
-    pValues[1] = {"UninstallString", strUninstaller};
-    pValues[2] = {"DisplayIcon", strProgram};
-    pValues[3] = {"Publisher", KxStringW(UNINSTALL_PUBLISHER)};
-    pValues[4] = {"InstallLocation", strFolder};
+    int n = 0;
+    pValues[n++] = {"DisplayName", UNINSTALL_SZ, ProductNameW(), 0};
+    pValues[n++] = {"UninstallString", UNINSTALL_SZ, strUninstaller, 0};
+    pValues[n++] = {"DisplayIcon", UNINSTALL_SZ, strProgram, 0};
+    pValues[n++] = {"Publisher", UNINSTALL_SZ, KxStringW(UNINSTALL_PUBLISHER), 0};
+    pValues[n++] = {"InstallLocation", UNINSTALL_SZ, strFolder, 0};
+    pValues[n++] = {"QuietUninstallString", UNINSTALL_SZ, strQuiet, 0};
+    pValues[n++] = {"EstimatedSize", UNINSTALL_DWORD, KxStringW(), EstimatedSizeKB(facts.ullBytes)};
+    pValues[n++] = {"NoModify", UNINSTALL_DWORD, KxStringW(), 1};
+    pValues[n++] = {"NoRepair", UNINSTALL_DWORD, KxStringW(), 1};
+    if (!facts.strVersion.IsEmpty()) pValues[n++] = {"DisplayVersion", UNINSTALL_SZ, facts.strVersion, 0};
+    return n;
 }
 
 bool CreateStartMenuLinks(const KxStringW& strDir)

@@ -14,7 +14,8 @@ extern char g_szProductName[128];
 // Each step takes the installation folder; none of them reports or logs.
 bool CreateStartMenuLinks(const KxStringW& strDir);
 bool CreateDesktopLink(const KxStringW& strDir);
-bool RegisterUninstall(const KxStringW& strDir);
+// ullInstalledBytes: the installed files' total, for the entry's size.
+bool RegisterUninstall(const KxStringW& strDir, unsigned long long ullInstalledBytes);
 
 // Shortcut operations: the product's folder under the common Start Menu
 // programs, the common desktop, and one .lnk file.
@@ -27,10 +28,24 @@ bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath);
 KxStringW WithBackslash(const KxStringW& strDir);
 KxStringW ProductNameW();
 KxStringW UninstallKeyPath();
+enum UninstallValueType { UNINSTALL_SZ, UNINSTALL_DWORD };
 struct UninstallValue {
     const char* pszName;
-    KxStringW strData;
+    UninstallValueType nType;
+    KxStringW strData;  // UNINSTALL_SZ
+    unsigned nNumber;   // UNINSTALL_DWORD
 };
-enum { UNINSTALL_VALUE_COUNT = 5 };
-// DisplayName, UninstallString, DisplayIcon, Publisher, InstallLocation.
-void GetUninstallValues(const KxStringW& strDir, UninstallValue* pValues);
+enum { UNINSTALL_VALUE_MAX = 10 };
+// What the entry says beyond the folder: the installed files' total in bytes
+// and the product's version (empty: none).
+struct UninstallFacts {
+    unsigned long long ullBytes;
+    KxStringW strVersion;
+};
+// DisplayName, UninstallString (quoted: the path holds spaces),
+// DisplayIcon, Publisher, InstallLocation, QuietUninstallString,
+// EstimatedSize, NoModify, NoRepair, and DisplayVersion when there is one.
+// Returns how many it filled.
+int GetUninstallValues(const KxStringW& strDir, const UninstallFacts& facts, UninstallValue* pValues);
+// Bytes in KB, rounded up, as EstimatedSize counts them; a DWORD at most.
+unsigned EstimatedSizeKB(unsigned long long ullBytes);

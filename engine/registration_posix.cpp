@@ -18,7 +18,7 @@ bool CreateLinkFile(const KxStringW&, const KxStringW&)
     return true;
 }
 
-bool RegisterUninstall(const KxStringW&)
+bool RegisterUninstall(const KxStringW&, unsigned long long)
 {
     return true;
 }

@@ -5,6 +5,7 @@
 #include "kxfile.h"
 #include "kxshellguids.h"
 #include "kxsystem.h"
+#include "versioninfo.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -89,11 +90,21 @@ bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath)
     return true;
 }
 
-bool RegisterUninstall(const KxStringW& strDir)
+bool RegisterUninstall(const KxStringW& strDir, unsigned long long ullInstalledBytes)
 {
     KxStringW strKey = UninstallKeyPath();
-    UninstallValue values[UNINSTALL_VALUE_COUNT];
-    GetUninstallValues(strDir, values);
-    for (const UninstallValue& v : values) WriteRegString(strKey, v.strData, KxStringW(v.pszName));
+    KxStringW strProgram = WithBackslash(strDir);
+    strProgram += MAIN_PROGRAM_NAME;
+    UninstallFacts facts = {ullInstalledBytes, ReadProgramVersion(strProgram)};
+    UninstallValue values[UNINSTALL_VALUE_MAX];
+    int nCount = GetUninstallValues(strDir, facts, values);
+    for (int i = 0; i < nCount; ++i) {
+        const UninstallValue& v = values[i];
+        KxStringW strName(v.pszName);
+        if (v.nType == UNINSTALL_DWORD)
+            WriteRegDword(strKey, v.nNumber, strName);
+        else
+            WriteRegString(strKey, v.strData, strName);
+    }
     return true;
 }

@@ -9,8 +9,9 @@
 // hold the name first and block every install. Where the namespace cannot be
 // had (a token without the group, a system without private namespaces) the
 // name falls back to the global namespace, under a prefix of this system's
-// own; so it does under Wine, which lacks the boundary's SID call. On Linux (the command-line tool) an exclusive lock on a file under
-// /tmp stands in for it.
+// own; so it does under Wine, which lacks the boundary's SID call. On Linux
+// (the command-line tool) an exclusive lock on a file under /tmp stands in
+// for it.
 #pragma once
 
 #include "kxtypes.h"

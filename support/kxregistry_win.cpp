@@ -1,7 +1,9 @@
 #include "kxstring.h"
 #include "kxsystem.h"
 
-bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName)
+namespace {
+
+bool WriteRegValue(const KXCHAR* subKey, const KXCHAR* valueName, DWORD type, const BYTE* data, DWORD bytes)
 {
     HKEY key = nullptr;
     DWORD disposition = 0;
@@ -9,9 +11,21 @@ bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valu
     if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
                         &disposition) != ERROR_SUCCESS)
         return false;
-    const KXCHAR* text = data ? data : KXT("");
-    DWORD bytes = static_cast<DWORD>((KxStrLen(text) + 1) * sizeof(KXCHAR));
-    LONG result = RegSetValueExW(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+    LONG result = RegSetValueExW(key, valueName, 0, type, data, bytes);
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName)
+{
+    const KXCHAR* text = data ? data : KXT("");
+    DWORD bytes = static_cast<DWORD>((KxStrLen(text) + 1) * sizeof(KXCHAR));
+    return WriteRegValue(subKey, valueName, REG_SZ, reinterpret_cast<const BYTE*>(text), bytes);
+}
+
+bool WriteRegDword(const KXCHAR* subKey, DWORD data, const KXCHAR* valueName)
+{
+    return WriteRegValue(subKey, valueName, REG_DWORD, reinterpret_cast<const BYTE*>(&data), sizeof(data));
 }

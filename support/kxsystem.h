@@ -21,6 +21,8 @@ int GetProcessList(KxProcessList& list);
 // Sets the REG_SZ value valueName of HKEY_LOCAL_MACHINE\subKey (created when
 // missing) to data; true on success.
 bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName);
+// The same for a REG_DWORD value.
+bool WriteRegDword(const KXCHAR* subKey, DWORD data, const KXCHAR* valueName);
 #endif
 
 // Trace lines: "YYYY-MM-DD hh:mm:ss:mmm " and the formatted message (cut at

@@ -2,6 +2,7 @@
 
 #include "folderremoval_win.h"
 #include "kxexitcode.h"
+#include "kxproductmutex.h"
 #include "kxsystem.h"
 #include "productfiles.h"
 #include "registereditems_win.h"
@@ -148,11 +149,17 @@ int Job::Run()
     }
     m_strProduct = KxStringW(list.szProductName);
 
-    // The product's mutex, once there is one, is taken here and held to the end.
     // Asked before and after the confirmation: it may start while the user reads.
     if (RefusedAsRunning()) return KX_EXIT_PRODUCT_RUNNING;
     if (!Confirm()) return KX_EXIT_CANCELLED;
     if (RefusedAsRunning()) return KX_EXIT_PRODUCT_RUNNING;
+    // Held to the end, so that no installation of the product writes while
+    // its files go. A system that gives no mutex at all does not stop it.
+    KxProductMutex mutex;
+    if (mutex.Claim(m_strProduct) == KxProductMutex::HELD_ELSEWHERE) {
+        Tell(KxStringW(L"该产品的另一个安装或卸载正在进行，请等它结束后再卸载。"), MB_ICONWARNING);
+        return KX_EXIT_IN_PROGRESS;
+    }
 
     // Started from a shortcut, the working folder is the one to remove.
     WCHAR szTemp[MAX_PATH] = {0};

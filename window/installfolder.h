@@ -11,3 +11,8 @@ KxStringW DefaultInstallDir(const KXCHAR* windowsDir, int major, int minor);
 // leaves folder alone when the result would not fit in MAX_PATH characters
 // with its terminator: the system could not use it as a folder.
 bool ComposeChosenFolder(const KXCHAR* chosen, KxStringW& folder);
+
+#ifdef _WIN32
+// DefaultInstallDir for this system's Windows folder and version.
+KxStringW SystemDefaultInstallDir();
+#endif

@@ -1,10 +1,18 @@
 // CTarnuVelmoInApp: the installer's application object.  InitInstance takes
-// the product name from its own executable file, runs the main dialog and
-// returns FALSE, so the process ends with the dialog.
+// the product name from its own executable file, reads the command line, runs
+// the main dialog or the unattended install and returns FALSE, so the process
+// ends with either; ExitInstance gives the exit code that says how.
 #pragma once
+#include "kxstring.h"
 #include "kxwinclass.h"
 
 class CTarnuVelmoInApp : public CWinApp {
 public:
     BOOL InitInstance() override;
+    int ExitInstance() override { return m_nExitCode; }
+
+private:
+    int RunDialog(const KxStringW& strFolder);
+
+    int m_nExitCode = 0;
 };

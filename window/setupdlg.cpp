@@ -16,7 +16,8 @@ CTarnuVelmoInDlg::CTarnuVelmoInDlg()
       m_bTracking(FALSE),
       m_nSlide(0),
       m_bCanClose(FALSE),
-      m_nState(SETUP_READY)
+      m_nState(SETUP_READY),
+      m_nFinalCode(INSTALL_EXCEPTION)
 {
     m_progress.m_nPos = 0;
 }
@@ -88,11 +89,11 @@ void CTarnuVelmoInDlg::InitLabels()
 
 void CTarnuVelmoInDlg::ShowDefaultFolder()
 {
-    wchar_t szWindows[MAX_PATH] = {0};
-    GetWindowsDirectoryW(szWindows, MAX_PATH);
-    m_editDir.SetWindowText(DefaultInstallDir(szWindows, static_cast<int>(g_nOsMajor), static_cast<int>(g_nOsMinor)));
-    // The default folder lies on the Windows drive.
-    ShowDiskSpace(szWindows);
+    // The folder named on the command line, else the default one on the
+    // Windows drive; the disk line follows its drive.
+    KxStringW strFolder = m_strStartFolder.IsEmpty() ? SystemDefaultInstallDir() : m_strStartFolder;
+    m_editDir.SetWindowText(strFolder);
+    ShowDiskSpace(strFolder);
 }
 
 void CTarnuVelmoInDlg::InitButtons()

@@ -33,6 +33,11 @@ public:
     // On the job's worker thread: queues a copy of the report.
     int OnInstallMsg(int nCode, const void* pData) override;
 
+    // Before DoModal: the folder box starts with strFolder instead of the default.
+    void SetStartFolder(const KxStringW& strFolder) { m_strStartFolder = strFolder; }
+    // After DoModal: the process exit code for the state the dialog ended in.
+    int ExitCode() const { return ExitCodeAfterDialog(m_nState, m_nFinalCode); }
+
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -112,4 +117,6 @@ private:
     CButtonEx m_btnRun;
     BOOL m_bCanClose;  // the installation has ended (Finished or Failed)
     SetupState m_nState;
+    int m_nFinalCode;  // the job's final report, once it came
+    KxStringW m_strStartFolder;
 };

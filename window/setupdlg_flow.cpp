@@ -9,6 +9,7 @@
 #include "installfolder.h"
 #include "kxsystem.h"
 #include "productfiles.h"
+#include "productrunning.h"
 #include "progresssums.h"
 #include "registration.h"
 #include "resource.h"
@@ -16,18 +17,7 @@
 
 namespace {
 
-const wchar_t kProductProgram[] = L"" MAIN_PROGRAM_NAME;
 const wchar_t kInstallingElsewhereText[] = L"该产品的另一个安装或卸载正在进行,请等它结束后再安装";
-
-bool IsProductRunning()
-{
-    KxProcessList list;
-    GetProcessList(list);
-    for (KxProcessList::Node* p = list.GetHeadNode(); p; p = p->pNext)
-        if (wcscmp(p->data.szExeFile, kProductProgram) == 0)
-            return true;
-    return false;
-}
 
 }  // namespace
 
@@ -129,6 +119,7 @@ void CTarnuVelmoInDlg::ApplyFinalReport(const KxReport& report)
 {
     TraceW(L"setup errcode=%d %s\r\n", report.nCode, report.strText.GetString());
     KillTimer(TIMER_REPORTS);
+    m_nFinalCode = report.nCode;
     SetupState state = StateAfterFinalReport(report.nCode);
     if (state == SETUP_FINISHED) {
         SetStripPos(100);
@@ -158,7 +149,7 @@ void CTarnuVelmoInDlg::RunProduct()
     KxStringW strPath(KxStringA(FolderText().GetString()).GetString());
     if (strPath.IsEmpty() || strPath.GetAt(strPath.GetLength() - 1) != L'\\')
         strPath += L'\\';
-    strPath += kProductProgram;
+    strPath += MAIN_PROGRAM_NAME;
     ShellExecuteW(nullptr, L"open", strPath.GetString(), L"", L"", SW_SHOW);
 }
 

@@ -1,5 +1,6 @@
 #include "setupstate.h"
 #include "installation.h"
+#include "kxexitcode.h"
 
 SetupAction DecideRequest(SetupState state, SetupRequest request)
 {
@@ -18,4 +19,16 @@ SetupAction DecideRequest(SetupState state, SetupRequest request)
 SetupState StateAfterFinalReport(int nCode)
 {
     return nCode == INSTALL_COMPLETED ? SETUP_FINISHED : SETUP_FAILED;
+}
+
+int ExitCodeAfterDialog(SetupState state, int nFinalCode)
+{
+    switch (state) {
+    case SETUP_FINISHED:
+        return KX_EXIT_SUCCESS;
+    case SETUP_FAILED:
+        return nFinalCode;
+    default:
+        return KX_EXIT_CANCELLED;
+    }
 }

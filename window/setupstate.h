@@ -36,3 +36,8 @@ SetupAction DecideRequest(SetupState state, SetupRequest request);
 
 // The state a final report of the job leads to.
 SetupState StateAfterFinalReport(int nCode);
+
+// The process exit code once the dialog has ended in state: 0 after Finished,
+// the final report's code after Failed, KX_EXIT_CANCELLED when it was closed
+// before installing.
+int ExitCodeAfterDialog(SetupState state, int nFinalCode);

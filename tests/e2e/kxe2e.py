@@ -122,8 +122,9 @@ class Session:
         rc, _ = self.probe("gone", title, str(seconds), timeout=seconds + 30)
         return rc == 0
 
-    def wait_until(self, what, predicate, seconds=30, interval=0.2):
-        return wait_for(what, self.dump, lambda state: state and predicate(state), seconds, interval, describe)
+    def wait_until(self, what, predicate, seconds=30, interval=0.2, title=DIALOG):
+        return wait_for(what, lambda: self.dump(title), lambda state: state and predicate(state), seconds, interval,
+                        describe)
 
     def post(self, title, msg, wparam=0, lparam=0):
         return self.probe("post", title, hex(msg), hex(wparam), hex(lparam))[0]

@@ -24,6 +24,7 @@ const char16_t kUninstall[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Un
 const char16_t kUninstall[] = u"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 #endif
 
+// A value as text: REG_SZ as it is, REG_DWORD as "dword:N".
 std::u16string ReadValue(const std::u16string& key, const char16_t* pszName)
 {
     HKEY h = nullptr;
@@ -35,6 +36,12 @@ std::u16string ReadValue(const std::u16string& key, const char16_t* pszName)
     LONG rc = RegQueryValueExW(h, reinterpret_cast<const wchar_t*>(pszName), nullptr, &nType,
                                reinterpret_cast<BYTE*>(buf), &nBytes);
     RegCloseKey(h);
+    if (rc == ERROR_SUCCESS && nType == REG_DWORD && nBytes == 4) {
+        DWORD nValue = 0;
+        memcpy(&nValue, buf, sizeof(nValue));
+        std::string str = "dword:" + std::to_string(nValue);
+        return std::u16string(str.begin(), str.end());
+    }
     if (rc != ERROR_SUCCESS || nType != REG_SZ) return u"<no value>";
     return U16(buf);
 }
@@ -51,16 +58,22 @@ bool Exists(const std::u16string& p)
     return GetFileAttributesW(reinterpret_cast<const wchar_t*>(p.c_str())) != INVALID_FILE_ATTRIBUTES;
 }
 
-void InstallInto(const TempDir& tmp, const fs::path& pkg, const std::u16string& dir)
+void InstallInto(const TempDir& tmp, const fs::path& pkg, const std::u16string& dir, const std::u16string& nKB)
 {
     RunResult r = RunInstall(pkg, fs::path(dir));
     ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
     std::u16string key = kUninstall + std::u16string(kProduct);
     EXPECT_EQ(kProduct, ReadValue(key, u"DisplayName"));
-    EXPECT_EQ(dir + u"\\Uninstall.exe", ReadValue(key, u"UninstallString"));
+    EXPECT_EQ(u"\"" + dir + u"\\Uninstall.exe\"", ReadValue(key, u"UninstallString"));
     EXPECT_EQ(dir + u"\\scrvelmo.exe", ReadValue(key, u"DisplayIcon"));
     EXPECT_EQ(u"Norvane", ReadValue(key, u"Publisher"));
     EXPECT_EQ(dir + u"\\", ReadValue(key, u"InstallLocation"));
+    EXPECT_EQ(u"\"" + dir + u"\\Uninstall.exe\" /S", ReadValue(key, u"QuietUninstallString"));
+    EXPECT_EQ(u"dword:" + nKB, ReadValue(key, u"EstimatedSize"));
+    EXPECT_EQ(u"dword:1", ReadValue(key, u"NoModify"));
+    EXPECT_EQ(u"dword:1", ReadValue(key, u"NoRepair"));
+    // The files are no programs: they carry no version.
+    EXPECT_EQ(u"<no value>", ReadValue(key, u"DisplayVersion"));
     std::u16string menu = Special(CSIDL_COMMON_PROGRAMS) + u"\\" + kProduct + u"\\";
     EXPECT_TRUE(Exists(menu + kProduct + u".lnk"));
     EXPECT_TRUE(Exists(menu + u"卸载.lnk"));
@@ -71,20 +84,22 @@ void InstallInto(const TempDir& tmp, const fs::path& pkg, const std::u16string& 
 TEST(RegistrationWine, ShortcutsAndUninstallEntryThenReplaced)
 {
     TempDir tmp;
-    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}},
-                                std::u16string(kProduct) + u";1.0");
-    // Spaces stay unquoted in UninstallString.
-    InstallInto(tmp, pkg, u"C:\\kxreg-test\\Prog One");
-    InstallInto(tmp, pkg, u"C:\\kxreg-test\\Second");
+    std::u16string strTitle = std::u16string(kProduct) + u";1.0";
+    // 2049 bytes: 3 KB, rounded up.
+    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(1999, 1)}, {"Uninstall.exe", Pattern(50, 2)}}, strTitle);
+    InstallInto(tmp, pkg, u"C:\\kxreg-test\\Prog One", u"3");
+    fs::path pkg2 = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(1024, 1)}, {"Uninstall.exe", Pattern(1024, 2)}}, strTitle);
+    InstallInto(tmp, pkg2, u"C:\\kxreg-test\\Second", u"2");
 }
 
-// A title field without a product name: the files only. The five values
+// A title field without a product name: the files only. The uninstall values
 // land neither in the key that lists every program nor anywhere else, and
 // no shortcut is left loose in the Programs folder or on the desktop.
 TEST(RegistrationWine, NoProductNameWritesNoKeyAndNoShortcut)
 {
     const char16_t* const kValues[] = {u"DisplayName", u"UninstallString", u"DisplayIcon", u"Publisher",
-                                       u"InstallLocation"};
+                                       u"InstallLocation", u"QuietUninstallString", u"EstimatedSize",
+                                       u"NoModify", u"NoRepair", u"DisplayVersion"};
     std::u16string uninstall = kUninstall;
     uninstall.pop_back();
     HKEY h = nullptr;

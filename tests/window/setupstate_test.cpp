@@ -55,3 +55,13 @@ TEST(SetupState, ReportZeroFinishesAndEveryOtherFinalReportFails)
 }
 
 }  // namespace
+
+// The exit code of the dialog's process says how the dialog ended.
+TEST(SetupState, ExitCodeSaysHowTheDialogEnded)
+{
+    EXPECT_EQ(0, ExitCodeAfterDialog(SETUP_FINISHED, INSTALL_COMPLETED));
+    EXPECT_EQ(61001, ExitCodeAfterDialog(SETUP_READY, 0));
+    for (int nCode : {INSTALL_EXCEPTION, INSTALL_OPEN_FAILED, INSTALL_BAD_LENGTH, INSTALL_WRITE_FAILED,
+                      INSTALL_PATH_FAILED})
+        EXPECT_EQ(nCode, ExitCodeAfterDialog(SETUP_FAILED, nCode));
+}
