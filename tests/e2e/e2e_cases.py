@@ -85,22 +85,25 @@ def close_product_windows(session):
         session.window_gone(SCRVELMO, 10)
 
 
-def product_kb(product_dir):
-    """The product's files' total in KB, rounded up, as EstimatedSize gives it."""
-    total = sum(os.path.getsize(os.path.join(base, name)) for base, _, files in os.walk(product_dir) for name in files)
+def installed_kb(installed_dir):
+    """The installed files' total in KB, rounded up, as EstimatedSize gives it:
+    all that the package put into the folder (the generated uninstaller too),
+    but not the log. Cases check the files themselves against the product."""
+    total = sum(os.path.getsize(os.path.join(base, name)) for base, _, files in os.walk(installed_dir)
+                for name in files if (base, name) != (installed_dir, "installlog.txt"))
     return (total + 1023) // 1024
 
 
-def expected_uninstall_values(product, folder, product_dir):
+def expected_uninstall_values(session, product, folder):
     """The uninstall entry as reg query prints it: DWORDs in hex."""
     quoted = '"%sUninstall.exe"' % folder
     return {"DisplayName": product, "UninstallString": quoted, "DisplayIcon": folder + "scrvelmo.exe",
             "Publisher": "Norvane", "InstallLocation": folder, "QuietUninstallString": quoted + " /S",
-            "EstimatedSize": hex(product_kb(product_dir)), "NoModify": "0x1", "NoRepair": "0x1",
+            "EstimatedSize": hex(installed_kb(session.unix_path(folder).rstrip("/"))), "NoModify": "0x1", "NoRepair": "0x1",
             "DisplayVersion": "1.0.0.0"}
 
 
-def check_registration(session, product, folder, product_dir):
+def check_registration(session, product, folder):
     programs = session.unix_path(kxe2e.COMMON_PROGRAMS + "\\" + product)
     desktop = session.unix_path(kxe2e.COMMON_DESKTOP)
     expected = {
@@ -114,7 +117,7 @@ def check_registration(session, product, folder, product_dir):
         check(info["Local path"] == target, "%s points at %r, not %r" % (lnk, info["Local path"], target))
         check(info["Working directory"] == folder, "%s works in %r" % (lnk, info["Working directory"]))
     values = session.reg_values(session.uninstall_key + "\\" + product)
-    expected = expected_uninstall_values(product, folder, product_dir)
+    expected = expected_uninstall_values(session, product, folder)
     check(values == expected, "uninstall entry of %s: %r, not %r" % (product, values, expected))
     if session.pe32:
         check(session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product) is None,
@@ -220,7 +223,7 @@ def case_install(c):
             src = os.path.join(base, name)
             dst = os.path.join(target, os.path.relpath(src, product))
             check(os.path.isfile(dst) and filecmp.cmp(src, dst, shallow=False), "%s not installed right" % dst)
-    check_registration(c.session, product_name, c.folder, product)
+    check_registration(c.session, product_name, c.folder)
     log = read_log(c.session, c.folder)
     check(re.search(r"(^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}Start Uncompress\r\n$", log), "log %r" % log)
 
@@ -268,7 +271,7 @@ def install_named(c, installer, product):
     c.press_install(s)
     final = c.wait_final()
     check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
-    check_registration(c.session, product, c.folder, os.path.join(c.work, "product"))
+    check_registration(c.session, product, c.folder)
     close, _ = title_buttons(final["window"]["rect"])
     click(*centre(close))
     wait_gone_or_fail(c.session, DIALOG)

@@ -93,7 +93,7 @@ def check_files(product, target):
 def check_installed(c, product_name, product, folder):
     """Files byte for byte, shortcuts, every uninstall value (32-bit view), the log; nothing started."""
     check_files(product, c.session.unix_path(folder))
-    e2e_cases.check_registration(c.session, product_name, folder, product)
+    e2e_cases.check_registration(c.session, product_name, folder)
     log = e2e_cases.read_log(c.session, folder)
     check(re.search(r"(^|\n)\d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}Start Uncompress\r\n$", log), "log %r" % log)
     check("scrvelmo.exe" not in c.session.processes(), "the unattended install started the product")
