@@ -186,8 +186,8 @@ def probe_program(out):
     r = run("cmake", "--build", tree, "-j2", "--target", "kxprobe", timeout=900)
     if not check(r.returncode == 0, "building kxprobe in %s: %s" % (tree, (r.stdout + r.stderr).decode(errors="replace")[-2000:])):
         return None
-    found = glob.glob(os.path.join(tree, "**", "kxprobe.exe"), recursive=True)
-    return found[0] if check(found, "no kxprobe.exe in " + tree) else None
+    probe = os.path.join(tree, "tests", "e2e", "kxprobe.exe")
+    return probe if check(os.path.isfile(probe), "no " + probe) else None
 
 
 def uninstall(target, prefix, probe):
