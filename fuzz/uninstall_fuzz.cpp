@@ -8,7 +8,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -18,17 +17,17 @@
 
 #include "productfiles.h"
 #include "removalplan.h"
+#include "scratchfolder.h"
 #include "signedlayout.h"
 
 namespace {
 
-// In memory where the system has a memory file system: the reader takes a
-// path, and a disk write per input would cost most of the run.
+// The reader takes a path: the file lies in a scratch folder of this run's
+// own (in memory, and removed at the end), rewritten for every input.
 std::string FilePath()
 {
-    std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                    : std::filesystem::temp_directory_path();
-    return (dir / ("kxuninstall-fuzz-" + std::to_string(getpid()) + ".exe")).string();
+    static const ScratchFolder s_scratch{"kxuninstall-fuzz"};
+    return (s_scratch.Path() / "Uninstall.exe").string();
 }
 
 void CheckInside(const KxStringW& strPath)
