@@ -32,6 +32,8 @@ class Case:
         self.work = os.path.join(self.session.builddir, "e2e", name)
         os.makedirs(self.work, exist_ok=True)
         self.folder = "C:\\kxe2e\\%s\\" % name
+        # A failed run keeps its folder for reading; the next one starts without it.
+        shutil.rmtree(self.session.unix_path(self.folder), ignore_errors=True)
 
     def installer(self, title, big_bytes=0):
         product = kxe2e.product_copy(self.session.builddir, os.path.join(self.work, "product"), big_bytes)
@@ -118,7 +120,10 @@ def check_registration(session, product, folder):
         check(info["Working directory"] == folder, "%s works in %r" % (lnk, info["Working directory"]))
     values = session.reg_values(session.uninstall_key + "\\" + product)
     expected = expected_uninstall_values(session, product, folder)
-    check(values == expected, "uninstall entry of %s: %r, not %r" % (product, values, expected))
+    check(values == expected, "uninstall entry of %s: %r, not %r; the folder holds %r" % (
+        product, values, expected, sorted((os.path.relpath(os.path.join(b, n), session.unix_path(folder)),
+                                           os.path.getsize(os.path.join(b, n)))
+                                          for b, _, names in os.walk(session.unix_path(folder)) for n in names)))
     if session.pe32:
         check(session.reg_values(kxe2e.UNINSTALL_KEY + "\\" + product) is None,
               "a 32-bit installer wrote its uninstall entry into the 64-bit view")
