@@ -32,7 +32,9 @@ class Case:
         self.work = os.path.join(self.session.builddir, "e2e", name)
         os.makedirs(self.work, exist_ok=True)
         self.folder = "C:\\kxe2e\\%s\\" % name
-        # A failed run keeps its folder for reading; the next one starts without it.
+
+    def prepare(self):
+        """Before the case: a failed run keeps its folder for reading; the next one starts without it."""
         shutil.rmtree(self.session.unix_path(self.folder), ignore_errors=True)
 
     def installer(self, title, big_bytes=0):
@@ -557,10 +559,12 @@ def case_closefailed(c):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main(cases=CASES, case_class=Case):
+def main(cases=CASES, case_class=Case, prefix=""):
+    """Runs the case named on the command line; prefix names its folders."""
     name, builddir = sys.argv[1], sys.argv[2]
-    c = case_class(name, builddir)
+    c = case_class(prefix + name, builddir)
     c.session.settle()
+    c.prepare()
     try:
         cases[name](c)
     except Failure as e:

@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_cases  # noqa: E402
 import kxe2e  # noqa: E402
 from e2e_cases import INSTALL, Case, read_log, wait_gone_or_fail  # noqa: E402
-from kxe2e import DIALOG, Failure, centre, check, click, to_windows  # noqa: E402
+from kxe2e import DIALOG, centre, check, click, to_windows  # noqa: E402
 
 PRODUCT = "回滚产品"
 UNINSTALLER = "Uninstall.exe"
@@ -139,21 +139,5 @@ def case_killed_midway(c):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    name, builddir = sys.argv[1], sys.argv[2]
-    c = Case("rollback_" + name, builddir)
-    c.session.settle()
-    try:
-        CASES[name](c)
-    except Failure as e:
-        print("FAILED %s: %s" % (name, e))
-        return 1
-    finally:
-        c.session.end_started()
-    c.clean_up()
-    print("passed %s" % name)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e_cases.main(CASES, Case, "rollback_"))

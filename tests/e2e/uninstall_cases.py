@@ -94,6 +94,9 @@ class UninstallCase(e2e_cases.Case):
     def add_user_files(self):
         write_files(self.session.unix_path(self.folder), USER_FILES)
 
+    def prepare(self):
+        self.clean_up()
+
     def clean_up(self):
         """Before a case and after a pass: no trace of the product, so that
         a run after a failed one starts from the same machine."""
@@ -340,22 +343,5 @@ def case_signed(c):
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 
-def main():
-    name, builddir = sys.argv[1], sys.argv[2]
-    c = UninstallCase(name, builddir)
-    c.session.settle()
-    c.clean_up()
-    try:
-        CASES[name](c)
-    except Failure as e:
-        print("FAILED %s: %s" % (name, e))
-        return 1
-    finally:
-        c.session.end_started()
-    c.clean_up()
-    print("passed %s" % name)
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e_cases.main(CASES, UninstallCase))
