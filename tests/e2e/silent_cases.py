@@ -21,7 +21,7 @@ from kxe2e import DIALOG, Failure, check, click, centre  # noqa: E402
 
 MANIFEST = os.path.join(kxe2e.REPO, "docs", "winget", "Norvane.SampleProduct.installer.yaml")
 DEFAULT_FOLDER = "C:\\Program Files (x86)\\QoVelmo\\"
-EXIT_CANCELLED, EXIT_PRODUCT_RUNNING, EXIT_BAD_ARGUMENTS, EXIT_NO_WINDOW = 61001, 61002, 61003, 61005
+EXIT_CANCELLED, EXIT_PRODUCT_RUNNING, EXIT_BAD_ARGUMENTS, EXIT_IN_PROGRESS, EXIT_NO_WINDOW = 61001, 61002, 61003, 61004, 61005
 DAMAGED_CODES = (60052, 60103, 60104)  # the package's checks and its inflation
 BROWSE, CHOOSER, CHOOSER_NAME = 1001, "选择文件夹", 14149
 
@@ -275,6 +275,36 @@ def case_dialogdir(c):
     wait_gone_or_fail(c.session, DIALOG)
     code = c.exit_of(started)
     check(code == 0, "the dialog exited with %d after Finished" % code)
+
+
+def case_twoatonce(c):
+    # One installation of a product at a time: while the dialog installs, an
+    # unattended one of the same product into another folder refuses with
+    # 61004 (winget's installInProgress) and writes nothing; once the first
+    # has ended, the same line installs.
+    product_name = "同时安装"
+    installer, product = c.installer(product_name + ";1.0", big_bytes=96 * 1024 * 1024)
+    started = c.start_line(c.line(installer, "/D=" + c.folder), "exit.txt")
+    c.session.wait_window(DIALOG, 60)
+    s = c.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+    c.press_install(s)
+    c.wait_installing()
+    second = "C:\\kxe2e\\%s\\second\\" % c.name
+    line = c.line(installer, "/S /D=" + second)
+    code = c.exit_code(line)
+    busy = c.session.dump()
+    check(busy[INSTALL]["text"] == "正在安装...", "the first installation ended before the second was refused: %s"
+          % kxe2e.describe(busy))
+    check(code == EXIT_IN_PROGRESS, "a second installation while the first works: exit %d" % code)
+    check(not os.path.exists(c.session.unix_path(second)), "the refused installation made its folder")
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+    click(*centre(title_buttons(final["window"]["rect"])[0]))
+    wait_gone_or_fail(c.session, DIALOG)
+    check(c.exit_of(started) == 0, "the first installation did not exit with 0")
+    code = c.exit_code(line)
+    check(code == 0, "after the first ended: exit %d" % code)
+    check_installed(c, product_name, product, second)
 
 
 def case_dialogfailed(c):
