@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace kxtest;
 
 namespace {
@@ -171,8 +174,16 @@ TEST(EntryName, PathSetFindsWhatWindowsTakesForOneFile)
 #ifdef _WIN32
 // Windows' own table (Wine's under Wine): every unit of the blocks FoldCase
 // covers must fold as RtlUpcaseUnicodeChar, which file names are compared by.
+// Newer Wine (10) takes its table from Unicode 16, whose new capitals no
+// Windows upcase table holds: a unit it folds into such a capital keeps
+// Windows' answer, itself.
 TEST(EntryName, FoldCaseMatchesTheSystemsUpcaseTable)
 {
+    // The capital of U+019B (ƛ), added in Unicode 16.0 (2024).
+    const unsigned kUnicode16Capitals[] = {0xA7DC};
+    auto isUnicode16 = [&](unsigned u) {
+        return std::find(std::begin(kUnicode16Capitals), std::end(kUnicode16Capitals), u) != std::end(kUnicode16Capitals);
+    };
     typedef WCHAR(WINAPI * Upcase)(WCHAR);
     Upcase upcase = reinterpret_cast<Upcase>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlUpcaseUnicodeChar")));
@@ -182,7 +193,7 @@ TEST(EntryName, FoldCaseMatchesTheSystemsUpcaseTable)
     int nDiffer = 0;
     for (const auto& b : kBlocks)
         for (unsigned c = b.first; c <= b.second; ++c)
-            if (FoldCase(KXCHAR(c)) != upcase(WCHAR(c))) {
+            if (FoldCase(KXCHAR(c)) != upcase(WCHAR(c)) && !(FoldCase(KXCHAR(c)) == c && isUnicode16(upcase(WCHAR(c))))) {
                 ADD_FAILURE() << std::hex << "U+" << c << ": " << unsigned(FoldCase(KXCHAR(c))) << " against the system's "
                               << unsigned(upcase(WCHAR(c)));
                 if (++nDiffer > 20) return;
