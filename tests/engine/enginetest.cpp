@@ -135,6 +135,14 @@ uint32_t U32At(const Bytes& b, size_t off)
     return off + 4 <= b.size() ? kxpack::GetU32(&b[off]) : 0;
 }
 
+PackageEntry Entry(const char16_t* pszDir, const char16_t* pszName)
+{
+    PackageEntry e;
+    e.strRelativePath = reinterpret_cast<const KXCHAR*>(pszDir);
+    e.strFileName = reinterpret_cast<const KXCHAR*>(pszName);
+    return e;
+}
+
 Bytes PeStub(bool bPlus, size_t nOverlay)
 {
     const size_t kPeAt = 0x40;

@@ -6,6 +6,7 @@
 #include "compressor.h"
 #include "installation.h"
 #include "kxstring.h"
+#include "packagerecord.h"
 #include "packformat.h"
 
 #include <filesystem>
@@ -89,6 +90,9 @@ void SetManifestValue(std::u16string& text, int nEntry, const std::string& key, 
 // A small PE image for a stub: headers in 0x200 bytes and one section of
 // 0x200 bytes, followed by nOverlay bytes that are no part of the image.
 Bytes PeStub(bool bPlus, size_t nOverlay = 0);
+
+// A manifest entry naming relativepath + filename, the rest zero.
+PackageEntry Entry(const char16_t* pszDir, const char16_t* pszName);
 const size_t kPeOptionalAt = 0x40 + 4 + 20;
 // Where PeStub's security directory entry (file offset, size) lies.
 size_t SecurityEntryAt(bool bPlus);

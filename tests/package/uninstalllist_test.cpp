@@ -12,14 +12,6 @@ using namespace kxtest;
 
 namespace {
 
-PackageEntry Entry(const char16_t* pszDir, const char16_t* pszName)
-{
-    PackageEntry e;
-    e.strRelativePath = reinterpret_cast<const KXCHAR*>(pszDir);
-    e.strFileName = reinterpret_cast<const KXCHAR*>(pszName);
-    return e;
-}
-
 std::vector<PackageEntry> Product()
 {
     return {Entry(u"", u"Uninstall.exe"), Entry(u"", u"scrvelmo.exe"), Entry(u"数据\\子目录\\", u"文件 一.txt"),

@@ -8,14 +8,6 @@ using namespace kxtest;
 
 namespace {
 
-PackageEntry Entry(const char16_t* pszDir, const char16_t* pszName)
-{
-    PackageEntry e;
-    e.strRelativePath = reinterpret_cast<const KXCHAR*>(pszDir);
-    e.strFileName = reinterpret_cast<const KXCHAR*>(pszName);
-    return e;
-}
-
 KxStringW K(const char16_t* psz)
 {
     return KxStringW(reinterpret_cast<const KXCHAR*>(psz));
