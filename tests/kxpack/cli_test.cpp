@@ -65,6 +65,17 @@ TEST(Cli, HelpAndUsage)
     EXPECT_EQ(2, Kxpack("install only-one").nStatus);
 }
 
+// The product version list prints is that of the scrvelmo.exe packed.
+TEST(Cli, ListPrintsTheProductVersion)
+{
+    Fixture f;
+    WriteBytes(f.src / "scrvelmo.exe", PeWithVersion(false, (2u << 16) | 3, (4u << 16) | 5));
+    ASSERT_EQ(0, f.Build().nStatus);
+    Result l = Kxpack("list " + Q(f.out));
+    EXPECT_EQ(0, l.nStatus);
+    EXPECT_NE(std::string::npos, l.strOut.find("title: 产品;x\nversion: 2.3.4.5\n")) << l.strOut;
+}
+
 TEST(Cli, BuildListVerifyInstall)
 {
     Fixture f;
@@ -75,6 +86,7 @@ TEST(Cli, BuildListVerifyInstall)
     EXPECT_EQ(0, l.nStatus);
     EXPECT_NE(std::string::npos, l.strOut.find("title: 产品;x"));
     EXPECT_NE(std::string::npos, l.strOut.find("language\\zh.dll"));
+    EXPECT_NE(std::string::npos, l.strOut.find("\nversion: none\n")) << "a scrvelmo.exe without a version";
     Layout lay = ReadLayout(ReadBytes(f.out));
     EXPECT_NE(std::string::npos, l.strOut.find("manifest: " + std::to_string(lay.nZiplen) + " bytes at " +
                                                std::to_string(lay.nSize - 144 - lay.nZiplen) + "\n"));
