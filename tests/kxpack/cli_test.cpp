@@ -65,6 +65,36 @@ TEST(Cli, HelpAndUsage)
     EXPECT_EQ(2, Kxpack("install only-one").nStatus);
 }
 
+// build and uninstaller read one table of options: each command takes its
+// own rows, a value where the row needs one, and refuses the others.
+TEST(Cli, OptionsOfEachCommand)
+{
+    Fixture f;
+    const std::string common = " --title x -o " + Q(f.tmp / "o.exe") + " " + Q(f.src) + " ";
+    const struct {
+        const char* pszCommand;
+        const char* pszLast;  // after the title, -o and the folder
+        const char* pszMessage;
+    } kCases[] = {
+        {"build", "--stub", "--stub needs a file"},
+        {"build", "--threads 0", "--threads: a number from 1 to 256"},
+        {"build", "--threads 3x", "--threads: a number from 1 to 256"},
+        {"build", "--frob", "build: unknown option '--frob'"},
+        {"build", "b", "build: one folder only ('b')"},
+        {"uninstaller", "--best", "uninstaller: unknown option '--best'"},
+        {"uninstaller", "--stub s.exe", "uninstaller: unknown option '--stub'"},
+        {"uninstaller", "--uninstaller-stub", "--uninstaller-stub needs a file"},
+    };
+    for (const auto& c : kCases) {
+        Result r = Kxpack(c.pszCommand + common + c.pszLast);
+        EXPECT_EQ(2, r.nStatus) << c.pszLast;
+        EXPECT_NE(std::string::npos, r.strOut.find(c.pszMessage)) << c.pszLast << ": " << r.strOut;
+    }
+    EXPECT_NE(std::string::npos, Kxpack("build -o o.exe dir").strOut.find("build: --title TITLE is required"));
+    EXPECT_NE(std::string::npos, Kxpack("uninstaller --title x dir").strOut.find("uninstaller: -o OUT.exe is required"));
+    EXPECT_NE(std::string::npos, Kxpack("build --title x -o o.exe").strOut.find("build: the folder DIR is missing"));
+}
+
 TEST(Cli, BuildListVerifyInstall)
 {
     Fixture f;
@@ -284,6 +314,31 @@ TEST(Cli, FindsItsProgramsInTheReleaseLayout)
     ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
     EXPECT_TRUE(StartsWith(ReadBytes(f.tmp / "inst" / "Uninstall.exe"), uninstaller));
 }
+
+#ifdef KXPACK_BUILT_INSTALLER
+// kxpack of a native tree, given neither program, takes those of the
+// checkout's 32-bit Windows tree when that tree has built them, and names
+// where it looked when it has not.
+TEST(Cli, TakesTheProgramsOfTheCheckoutsWindowsTree)
+{
+    Fixture f;
+    fs::remove(f.src / "Uninstall.exe");
+    Result r = Kxpack("build --title T -o " + Q(f.out) + " " + Q(f.src));
+    if (!fs::is_regular_file(KXPACK_BUILT_INSTALLER)) {
+        EXPECT_EQ(2, r.nStatus) << r.strOut;
+        EXPECT_NE(std::string::npos, r.strOut.find("no kxsetup.exe found (nor " KXPACK_BUILT_INSTALLER ")"))
+            << r.strOut;
+    } else if (!fs::is_regular_file(KXPACK_BUILT_UNINSTALLER)) {
+        EXPECT_EQ(1, r.nStatus) << r.strOut;
+        EXPECT_NE(std::string::npos, r.strOut.find("no kxuninstall.exe found (nor " KXPACK_BUILT_UNINSTALLER ")"))
+            << r.strOut;
+    } else {
+        ASSERT_EQ(0, r.nStatus) << r.strOut;
+        EXPECT_NE(std::string::npos, r.strOut.find("(" KXPACK_BUILT_UNINSTALLER ")")) << r.strOut;
+        EXPECT_TRUE(StartsWith(ReadBytes(f.out), ReadBytes(KXPACK_BUILT_INSTALLER)));
+    }
+}
+#endif
 
 }  // namespace
 
