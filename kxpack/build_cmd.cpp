@@ -56,7 +56,8 @@ std::string UninstallerProgram(const std::string& strGiven)
 std::string NotFound(const char* pszName, const char* pszBuilt)
 {
     std::string s = std::string("no ") + pszName + " found";
-    if (pszBuilt) s += std::string(" (nor ") + pszBuilt + ")";
+    std::string built = BuiltProgram(pszBuilt);
+    if (!built.empty()) s += " (nor " + built + ")";
     return s;
 }
 

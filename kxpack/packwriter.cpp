@@ -3,6 +3,7 @@
 #include "entryname.h"
 #include "gbk.h"
 #include "packformat.h"
+#include "packversion.h"
 #include "productfiles.h"
 #include "setaside.h"
 #include "uninstallerwriter.h"
@@ -246,7 +247,7 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     RecordWriter records(out, files, entries, nStubSize);
     if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) return false;
 
-    Bytes text = ManifestText(entries);
+    Bytes text = ManifestText(entries, ProductVersionOf(files));
     Bytes block;
     Compressor compressor(opts.effort);
     if (!compressor.CompressBlock(text.data(), text.size(), block))

@@ -52,6 +52,31 @@ FileSet Sample()
     return {{"scrvelmo.exe", Pattern(70000, 1)}, {"Uninstall.exe", Pattern(3000, 2)}, {"language/zh.dll", Pattern(32768 * 2, 3)}, {"a/b/empty.txt", {}}, {"B.txt", Pattern(1, 4)}};
 }
 
+// The product's version closes the manifest in a section of its own; a
+// scrvelmo.exe without one, or none at all, leaves the manifest as before.
+TEST(Writer, ProductVersionAfterTheEntries)
+{
+    const struct {
+        const char* pszWhat;
+        Bytes program;
+        std::u16string strTail;
+    } cases[] = {
+        {"with a version", PeWithVersion(true, (1u << 16) | 2, 3), u"filename=scrvelmo.exe\r\n\r\n[Product]\r\nVersion=1.2.0.3\r\n"},
+        {"a program without one", PeStub(false), u"filename=scrvelmo.exe\r\n"},
+        {"not a program", Pattern(500, 5), u"filename=scrvelmo.exe\r\n"},
+    };
+    for (const auto& c : cases) {
+        Built b({{"scrvelmo.exe", c.program}, {"Uninstall.exe", Pattern(10, 2)}});
+        ASSERT_TRUE(b.Build()) << b.strError;
+        Layout l = ReadLayout(ReadBytes(b.opts.pathOut));
+        ASSERT_GE(l.strManifest.size(), c.strTail.size());
+        EXPECT_EQ(c.strTail, l.strManifest.substr(l.strManifest.size() - c.strTail.size())) << c.pszWhat;
+    }
+    Built none({{"readme.txt", Pattern(10, 2)}});
+    ASSERT_TRUE(none.Build()) << none.strError;
+    EXPECT_EQ(std::u16string::npos, ReadLayout(ReadBytes(none.opts.pathOut)).strManifest.find(u"[Product]"));
+}
+
 TEST(Writer, LayoutOfAPackage)
 {
     Built b(Sample(), u"产品;版本");
