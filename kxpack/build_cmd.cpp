@@ -85,6 +85,8 @@ int BuildCommand(const Args& args)
             opts.nThreads = unsigned(n);
         } else if (a == "--best") {
             opts.effort = Effort::Best;
+        } else if (a == "--solid") {
+            opts.bSolid = true;
         } else if (a == "--allow-missing") {
             opts.bAllowMissingPrograms = true;
         } else if (!a.empty() && a[0] == '-') {

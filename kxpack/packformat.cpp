@@ -49,7 +49,7 @@ std::u16string Num(int64_t v)
 
 }  // namespace
 
-Bytes ManifestText(const std::vector<ManifestEntry>& entries)
+Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::vector<ManifestSection>& extra)
 {
     std::u16string text;
     text += u"[FileCount]\r\n";
@@ -64,6 +64,15 @@ Bytes ManifestText(const std::vector<ManifestEntry>& entries)
         AppendLine(text, "fileziplen", Num(e.nZipLen));
         AppendLine(text, "relativepath", e.strRelativePath);
         AppendLine(text, "filename", e.strFileName);
+    }
+    for (const ManifestSection& section : extra) {
+        text += u"\r\n";
+        AppendAscii(text, "[" + section.strName + "]\r\n");
+        for (const auto& kv : section.values) {
+            std::u16string value;
+            AppendAscii(value, kv.second);
+            AppendLine(text, kv.first, value);
+        }
     }
     Bytes out = {0xFF, 0xFE};
     out.reserve(2 + text.size() * 2);

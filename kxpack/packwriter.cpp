@@ -5,6 +5,8 @@
 #include "packformat.h"
 #include "productfiles.h"
 #include "setaside.h"
+#include "solidlayout.h"
+#include "solidwriter.h"
 #include "uninstallerwriter.h"
 
 #include <algorithm>
@@ -175,6 +177,14 @@ public:
 
     uint64_t Pos() const { return m_nPos; }
 
+    // Counts n bytes written past the writer.
+    bool Skip(uint64_t n, std::string& strError)
+    {
+        m_nPos += n;
+        if (m_nPos >= kLimit) return Fail(strError, "package reaches 2 GiB");
+        return true;
+    }
+
     bool Put(const Bytes& b, std::string& strError)
     {
         m_out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -219,6 +229,25 @@ bool CopyStub(const fs::path& stub, std::ofstream& out, std::string& strError)
     return true;
 }
 
+// The solid form's streams in place of the records; no entry has a record.
+bool WriteSolid(std::ofstream& out, RecordWriter& records, const std::vector<SourceFile>& files,
+                std::vector<ManifestEntry>& entries, const BuildOptions& opts, std::vector<ManifestSection>& extra,
+                std::string& strError)
+{
+    SolidSettings settings = opts.solid;
+    if (getenv("KXEXP_SEG")) settings.nSegment = atoi(getenv("KXEXP_SEG")) << 20;
+    if (getenv("KXEXP_DICT")) settings.nDictionary = atoi(getenv("KXEXP_DICT")) << 20;
+    if (getenv("KXEXP_X86")) settings.bX86 = atoi(getenv("KXEXP_X86"));
+    if (getenv("KXEXP_S")) settings.nStreams = atoi(getenv("KXEXP_S"));
+    std::vector<SolidStream> streams;
+    uint64_t nPos = records.Pos();
+    if (!WriteSolidStreams(out, nPos, files, settings, opts.onProgress, streams, strError)) return false;
+    if (!records.Skip(nPos - records.Pos(), strError)) return false;
+    for (size_t i = 1; i < entries.size(); ++i) entries[i].nFilePos = SOLID_FILEPOS;
+    extra.push_back(SolidSection(settings, streams));
+    return true;
+}
+
 bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_t nStubSize,
                   const std::vector<SourceFile>& files, const fs::path& tmp, std::string& strError)
 {
@@ -238,9 +267,14 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     }
     unsigned nThreads = opts.nThreads ? opts.nThreads : std::max(1u, std::thread::hardware_concurrency());
     RecordWriter records(out, files, entries, nStubSize);
-    if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) return false;
+    std::vector<ManifestSection> extra;
+    if (opts.bSolid) {
+        if (!WriteSolid(out, records, files, entries, opts, extra, strError)) return false;
+    } else if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) {
+        return false;
+    }
 
-    Bytes text = ManifestText(entries);
+    Bytes text = ManifestText(entries, extra);
     Bytes block;
     Compressor compressor(opts.effort);
     if (!compressor.CompressBlock(text.data(), text.size(), block))

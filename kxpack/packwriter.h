@@ -11,6 +11,16 @@
 
 namespace kxpack {
 
+// The solid form's layout (package/solidlayout.h).
+struct SolidSettings {
+    // Two streams decode on the two cores of an ordinary machine; more cost
+    // size for cores few machines have (see the README's benchmark).
+    unsigned nStreams = 2;
+    uint32_t nSegment = 1 << 20;
+    uint32_t nDictionary = 16 << 20;  // the decoder's memory, per stream
+    bool bX86 = true;
+};
+
 struct BuildOptions {
     std::filesystem::path pathStub;
     std::filesystem::path pathDir;
@@ -23,6 +33,10 @@ struct BuildOptions {
     std::filesystem::path pathUninstallerStub;
     unsigned nThreads = 0;  // 0: one per core
     Effort effort = Effort::Default;
+    // The solid form: LZMA streams over all files (solidwriter.h) in place
+    // of a zlib record per file.
+    bool bSolid = false;
+    SolidSettings solid;
     // Called from the building thread after each batch of chunks is written.
     std::function<void(uint64_t nDone, uint64_t nTotal)> onProgress;
 };

@@ -1,0 +1,189 @@
+// The faults of a package's data, in both forms: the zlib chunks and the
+// solid LZMA streams. Each ends the run with its report and is rolled back,
+// leaving the folder as it was.
+#include "enginetest.h"
+#include "installlog.h"
+#include "textconv.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace kxtest;
+
+namespace {
+
+// ThreeFiles in the tests' solid form: 143000 bytes in three segments of 64 KB,
+// segments 0 and 2 in stream 0, segment 1 in stream 1. Stream 1 begins
+// within sub\b.bin, stream 0's last segment within z.bin.
+std::u16string SolidValue(const std::u16string& text, const std::string& key)
+{
+    size_t at = text.find(u"[Solid]\r\n");
+    EXPECT_NE(std::u16string::npos, at);
+    std::u16string k = U16("\r\n" + key + "=");
+    size_t pos = text.find(k, at) + k.size();
+    return text.substr(pos, text.find(u"\r\n", pos) - pos);
+}
+
+void SetSolidValue(std::u16string& text, const std::string& key, long long nDelta)
+{
+    size_t at = text.find(u"[Solid]\r\n");
+    ASSERT_NE(std::u16string::npos, at);
+    std::u16string k = U16("\r\n" + key + "=");
+    size_t pos = text.find(k, at);
+    ASSERT_NE(std::u16string::npos, pos);
+    pos += k.size();
+    size_t end = text.find(u"\r\n", pos);
+    long long v = std::stoll(kxpack::Utf16ToUtf8(text.substr(pos, end - pos))) + nDelta;
+    text.replace(pos, end - pos, U16(std::to_string(v)));
+}
+
+size_t StreamAt(const Bytes& b, int k)
+{
+    return std::stoul(kxpack::Utf16ToUtf8(SolidValue(ReadLayout(b).strManifest, "Stream" + std::to_string(k) + "Pos")));
+}
+
+size_t StreamLen(const Bytes& b, int k)
+{
+    return std::stoul(kxpack::Utf16ToUtf8(SolidValue(ReadLayout(b).strManifest, "Stream" + std::to_string(k) + "Len")));
+}
+
+struct Fault {
+    const char* pszName;
+    bool bSolid;
+    std::function<void(Bytes&)> damage;
+    int nCode;
+    std::u16string strData;  // the report's text
+    std::u16string strLine;  // the failure line begins so; the installation folder stands for "%"
+};
+
+class FaultTest : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(FaultTest, IsReportedAndRolledBack)
+{
+    const Fault& c = GetParam();
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles(), u"KxTest", Bytes(), c.bSolid ? &kTestSolid : nullptr);
+    Bytes b = ReadBytes(pkg);
+    c.damage(b);
+    WriteBytes(pkg, b);
+    fs::path dir = tmp / "out";
+    WriteFiles(dir, {{"a.bin", Pattern(10, 99)}});
+    std::vector<std::string> before = FolderContents(dir);
+    RunResult r = RunInstall(pkg, dir);
+    ASSERT_TRUE(r.bFinished);
+    EXPECT_EQ(c.nCode, r.Final().nCode);
+    EXPECT_EQ(c.strData, r.Final().strText);
+    std::vector<std::string> lines = FailureLines(dir);
+    ASSERT_EQ(2u, lines.size());
+    std::u16string strLine = c.strLine;
+    size_t at = strLine.find(u'%');
+    if (at != std::u16string::npos) strLine.replace(at, 1, r.strInstallDir);
+    EXPECT_EQ(Ansi(strLine), lines[1].substr(0, Ansi(strLine).size()));
+    // Rolled back: the folder as it was, the kept file's old bytes back.
+    std::vector<std::string> after = FolderContents(dir);
+    after.erase(std::remove(after.begin(), after.end(), "installlog.txt"), after.end());
+    EXPECT_EQ(before, after);
+    EXPECT_TRUE(ReadBytes(dir / "a.bin") == Pattern(10, 99));
+}
+
+const Fault kFaults[] = {
+    // A damaged stream.
+    {"DamagedZlib", false,
+     [](Bytes& b) {
+         size_t off = ChunkOffset(b, 2, 1);
+         for (size_t i = 12; i < 40; ++i) b[off + i] ^= 0xA5;
+     },
+     INSTALL_INFLATE_FAILED, u"b.bin", Msg(62) + u"%sub\\b.binusSrclen=32768ulUnziplen=0"},
+    {"DamagedSolid", true,
+     [](Bytes& b) {
+         size_t off = StreamAt(b, 1);
+         for (size_t i = 40; i < 80; ++i) b[off + i] ^= 0xA5;
+     },
+     INSTALL_INFLATE_FAILED, u"b.bin", Msg(62) + u"%sub\\b.binusSrclen="},
+    // A stream cut short.
+    {"CutShortZlib", false, [](Bytes& b) { PutU16At(b, ChunkOffset(b, 3, 1) + 2, 65535); },
+     INSTALL_READ_FAILED, u"z.bin", Msg(61) + u"%z.bin"},
+    {"CutShortSolid", true,
+     [](Bytes& b) { EditManifest(b, [](std::u16string& t) { SetSolidValue(t, "Stream0Len", -20); }); },
+     INSTALL_READ_FAILED, u"z.bin", Msg(61) + u"%z.bin"},
+    // A size in the manifest that disagrees with the stream.
+    {"SizeDisagreesZlib", false,
+     [](Bytes& b) { EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "filesourcelen", u"70001"); }); },
+     INSTALL_BAD_LENGTH, u"b.bin", Msg(62) + u"_2%sub\\b.binnCalcSrclen=70000iSourceLen=70001"},
+    {"SizeDisagreesSolid", true,
+     [](Bytes& b) { EditManifest(b, [](std::u16string& t) { SetSolidValue(t, "Stream1Size", 1); }); },
+     INSTALL_BAD_LENGTH, u"fileinfo.ini", u"solid: a stream's size differs from the files' lengths"},
+    {"FileSizeDisagreesSolid", true,
+     [](Bytes& b) { EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "filesourcelen", u"70001"); }); },
+     INSTALL_BAD_LENGTH, u"fileinfo.ini", u"solid: a stream's size differs from the files' lengths"},
+    // A stream that decodes to more bytes than the manifest says, the
+    // manifest otherwise consistent.
+    {"DecodesLongerZlib", false, [](Bytes& b) { PutU16At(b, ChunkOffset(b, 3, 1), 231); },
+     INSTALL_INFLATE_FAILED, u"z.bin", Msg(62) + u"%z.binusSrclen=231ulUnziplen=232"},
+    {"DecodesLongerSolid", true,
+     [](Bytes& b) {
+         EditManifest(b, [](std::u16string& t) {
+             SetManifestValue(t, 3, "filesourcelen", u"32000");
+             SetSolidValue(t, "Stream0Size", -1000);
+         });
+     },
+     INSTALL_INFLATE_FAILED, u"z.bin", Msg(62) + u"%z.binusSrclen="},
+    // A reader that does not know the solid form (here: the section gone)
+    // finds no record at any entry and refuses before it makes a file.
+    {"SolidWithoutItsSection", true,
+     [](Bytes& b) {
+         EditManifest(b, [](std::u16string& t) { t.erase(t.find(u"\r\n[Solid]\r\n") + 2); });
+     },
+     INSTALL_BAD_LENGTH, u"a.bin", Msg(62) + u"_pos%a.binfilepos=-1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.pszName); });
+
+// Streams whose bytes a package cannot hold, or settings a reader does not
+// accept, are refused before any file is made.
+TEST(Solid, LayoutOutsideItsBoundsIsRefused)
+{
+    const struct {
+        const char* pszKey;
+        long long nDelta;
+        const char* pszLine;
+    } kRows[] = {
+        {"Streams", 8, "solid: stream count outside 1 to 8"},
+        {"Segment", -1, "solid: segment length outside 64 KB to 16 MB"},
+        {"Stream1Pos", 1 << 30, "solid: a stream outside the package"},
+        {"Stream0Len", -1000000, "solid: a stream outside the package"},
+    };
+    for (const auto& row : kRows) {
+        TempDir tmp;
+        fs::path pkg = BuildPackage(tmp, ThreeFiles(), u"KxTest", Bytes(), &kTestSolid);
+        Bytes b = ReadBytes(pkg);
+        EditManifest(b, [&](std::u16string& t) { SetSolidValue(t, row.pszKey, row.nDelta); });
+        WriteBytes(pkg, b);
+        RunResult r = RunInstall(pkg, tmp / "out");
+        EXPECT_EQ(INSTALL_BAD_LENGTH, r.Final().nCode) << row.pszKey;
+        EXPECT_EQ(u"fileinfo.ini", r.Final().strText);
+        EXPECT_EQ((std::vector<std::string>{"Start Uncompress", row.pszLine}), LogLines(tmp / "out")) << row.pszKey;
+    }
+}
+
+// Streams and segments as the package says: one stream per segment's turn,
+// positions from the stub's end, the streams back to back.
+TEST(Solid, StreamsLieBackToBackBehindTheStub)
+{
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles(), u"KxTest", Bytes(), &kTestSolid);
+    Bytes b = ReadBytes(pkg);
+    std::u16string text = ReadLayout(b).strManifest;
+    EXPECT_EQ(u"2", SolidValue(text, "Streams"));
+    EXPECT_EQ(u"65536", SolidValue(text, "Segment"));
+    EXPECT_EQ(u"x86", SolidValue(text, "Filter"));
+    EXPECT_EQ(u"77464", SolidValue(text, "Stream0Size"));  // 65536 + 11928
+    EXPECT_EQ(u"65536", SolidValue(text, "Stream1Size"));
+    EXPECT_EQ(14u, StreamAt(b, 0));
+    EXPECT_EQ(StreamAt(b, 0) + StreamLen(b, 0), StreamAt(b, 1));
+    EXPECT_EQ(b.size() - 144 - ReadLayout(b).nZiplen, StreamAt(b, 1) + StreamLen(b, 1));
+}
+
+}  // namespace
