@@ -234,11 +234,7 @@ bool WriteSolid(std::ofstream& out, RecordWriter& records, const std::vector<Sou
                 std::vector<ManifestEntry>& entries, const BuildOptions& opts, std::vector<ManifestSection>& extra,
                 std::string& strError)
 {
-    SolidSettings settings = opts.solid;
-    if (getenv("KXEXP_SEG")) settings.nSegment = atoi(getenv("KXEXP_SEG")) << 20;
-    if (getenv("KXEXP_DICT")) settings.nDictionary = atoi(getenv("KXEXP_DICT")) << 20;
-    if (getenv("KXEXP_X86")) settings.bX86 = atoi(getenv("KXEXP_X86"));
-    if (getenv("KXEXP_S")) settings.nStreams = atoi(getenv("KXEXP_S"));
+    const SolidSettings& settings = opts.solid;
     std::vector<SolidStream> streams;
     uint64_t nPos = records.Pos();
     if (!WriteSolidStreams(out, nPos, files, settings, opts.onProgress, streams, strError)) return false;

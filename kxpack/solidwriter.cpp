@@ -117,10 +117,7 @@ public:
         m_out.vt.Write = &StreamEncoder::WriteOut;
         m_progress.vt.Progress = &StreamEncoder::OnProgress;
         uint64_t nSegments = (m_sequence.Total() + settings.nSegment - 1) / settings.nSegment;
-        for (uint64_t j = nIndex; j < nSegments; j += settings.nStreams) {
-            m_nSize += SegmentLen(j);
-            ++m_nSegments;
-        }
+        for (uint64_t j = nIndex; j < nSegments; j += settings.nStreams) m_nSize += SegmentLen(j);
     }
 
     uint64_t Size() const { return m_nSize; }
@@ -136,10 +133,9 @@ public:
         LzmaEncProps_Init(&props);
         props.level = kLevel;
         props.dictSize = m_settings.nDictionary;
-        // A stream of one segment gets a dictionary no larger than itself:
-        // the installer allocates what the properties say. One of more keeps
-        // the whole dictionary, a whole number of segments.
-        if (m_nSegments <= 1) props.reduceSize = uint32_t(std::max<uint64_t>(m_nSize, 1));
+        // A smaller stream gets a dictionary no larger than itself: the
+        // installer allocates what the properties say.
+        props.reduceSize = uint32_t(std::max<uint64_t>(std::min<uint64_t>(m_nSize, 0xFFFFFFFFu), 1));
         props.fb = kFastBytes;
         props.numThreads = 1;
         uint8_t head[LZMA_PROPS_SIZE];
@@ -224,7 +220,6 @@ private:
     const SolidSettings& m_settings;
     uint64_t m_nNext;  // the next segment of this stream
     uint64_t m_nSize = 0;
-    uint64_t m_nSegments = 0;
     Bytes m_segment;
     size_t m_nAt = 0;
     Bytes m_bytes;
@@ -243,8 +238,7 @@ bool WriteSolidStreams(std::ofstream& out, uint64_t& nPos, const std::vector<Sou
 {
     // What every reader accepts (solidlayout.h).
     if (settings.nStreams < 1 || settings.nStreams > SOLID_MAX_STREAMS || settings.nSegment < SOLID_MIN_SEGMENT ||
-        settings.nSegment > SOLID_MAX_SEGMENT || settings.nDictionary > SOLID_MAX_DICTIONARY ||
-        settings.nDictionary % settings.nSegment != 0 || settings.nDictionary < 2 * settings.nSegment) {
+        settings.nDictionary > SOLID_MAX_DICTIONARY) {
         strError = "solid: settings no reader accepts";
         return false;
     }

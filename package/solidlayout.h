@@ -30,9 +30,7 @@ enum {
     SOLID_PROPS_SIZE = 5,
     SOLID_MAX_STREAMS = 8,
     // A reader allocates one dictionary per stream, whatever the package
-    // says, and decodes each segment into it: a stream of two segments or
-    // more needs a dictionary of a whole number of segments, two at least.
+    // says: a stream's dictionary is its output buffer too.
     SOLID_MIN_SEGMENT = 65536,
-    SOLID_MAX_SEGMENT = 16 << 20,
     SOLID_MAX_DICTIONARY = 32 << 20,
 };

@@ -14,6 +14,8 @@
 namespace {
 
 const size_t kInputBuffer = 65536;
+// The decoder tells the walk of its progress every so many bytes.
+const unsigned long long kDecodeStep = 256 * 1024;
 // The walk's result for a decoder that could not get its memory: the job
 // turns it into its exception report.
 const int kOutOfMemory = -1;
@@ -60,14 +62,14 @@ struct SolidWalk::Stream {
     DWORD nPos = 0;   // where its next bytes are in the package
     DWORD nLeft = 0;  // its bytes not read yet
     unsigned long long nSize = 0;
-    unsigned long long nSegments = 0;
     CLzmaDec dec;
     bool bAllocated = false;
     std::vector<unsigned char> in;
     size_t nInPos = 0;
     size_t nInLen = 0;
-    // Segments decoded, and handed over by the walk: the decoder stays less
-    // than a dictionary's worth of segments ahead.
+    // Bytes of the stream decoded, and handed over by the walk: the decoder
+    // stays at most a dictionary ahead, so it never overwrites bytes the
+    // walk has not taken.
     unsigned long long nReady = 0;
     unsigned long long nTaken = 0;
     int nResult = RECORD_OK;  // a RecordResult, or kOutOfMemory
@@ -86,7 +88,7 @@ const char* SolidResultText(SolidResult result)
     switch (result) {
     case SOLID_OK: return "solid streams right";
     case SOLID_BAD_STREAMS: return "solid: stream count outside 1 to 8";
-    case SOLID_BAD_SEGMENT: return "solid: segment length outside 64 KB to 16 MB";
+    case SOLID_BAD_SEGMENT: return "solid: segment length below 64 KB";
     case SOLID_BAD_FILTER: return "solid: unknown filter";
     case SOLID_BAD_ENTRY: return "solid: a file length below 0, or 2 GiB in all";
     case SOLID_OUTSIDE: return "solid: a stream outside the package";
@@ -116,12 +118,6 @@ size_t SolidWalk::SegmentLen(unsigned long long nSegment) const
     return size_t(std::min(m_nSegment, m_nTotal - nSegment * m_nSegment));
 }
 
-// How many segments the stream's dictionary holds side by side.
-unsigned long long SolidWalk::SlotsOf(const Stream& s) const
-{
-    return s.nSegments > 1 ? s.dec.dicBufSize / m_nSegment : 1;
-}
-
 SolidResult SolidWalk::Open(PackageFile& package, KxIniFile& ini, int nCount)
 {
     m_pPackage = &package;
@@ -130,7 +126,7 @@ SolidResult SolidWalk::Open(PackageFile& package, KxIniFile& ini, int nCount)
     int nStreams = ini.GetInt(strSection, keys.strStreams);
     if (nStreams < 1 || nStreams > SOLID_MAX_STREAMS) return SOLID_BAD_STREAMS;
     int nSegment = ini.GetInt(strSection, keys.strSegment);
-    if (nSegment < SOLID_MIN_SEGMENT || nSegment > SOLID_MAX_SEGMENT) return SOLID_BAD_SEGMENT;
+    if (nSegment < SOLID_MIN_SEGMENT) return SOLID_BAD_SEGMENT;
     m_nSegment = unsigned(nSegment);
     KxStringW strFilter;
     ini.GetString(strSection, keys.strFilter, KXT(""), strFilter);
@@ -155,10 +151,7 @@ SolidResult SolidWalk::Open(PackageFile& package, KxIniFile& ini, int nCount)
             return SOLID_OUTSIDE;
         s->nPos = DWORD(nPos);
         s->nLeft = DWORD(nLen);
-        for (unsigned long long j = unsigned(k); j < m_nSegments; j += unsigned(nStreams)) {
-            s->nSize += SegmentLen(j);
-            ++s->nSegments;
-        }
+        for (unsigned long long j = unsigned(k); j < m_nSegments; j += unsigned(nStreams)) s->nSize += SegmentLen(j);
         if (ini.GetInt(strSection, StreamKey(k, SOLID_KEY_SIZE)) != int(s->nSize)) return SOLID_BAD_SIZE;
         m_streams.push_back(std::move(s));
     }
@@ -191,39 +184,45 @@ RecordResult SolidWalk::Walk(const PackageEntry& e, IChunkReceiver& receiver)
     return m_nCalcSrclen == e.nSourceLen ? RECORD_OK : RECORD_BAD_LENGTH;
 }
 
-// The next nLen bytes of the sequence, one piece of a file; the filter
-// undone on each part of it within one segment.
+// The next nLen bytes of the sequence, one piece of a file, copied from the
+// streams' dictionaries; the filter undone on each part of it within one
+// segment.
 RecordResult SolidWalk::Fill(unsigned char* pOut, size_t nLen)
 {
     m_nUnziplen = 0;
     while (nLen > 0) {
         unsigned long long j = m_nPos / m_nSegment;
         Stream& s = *m_streams[size_t(j % m_streams.size())];
-        unsigned long long n = j / m_streams.size();
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_changed.wait(lock, [&] { return s.nReady > n || s.bDone; });
-        if (s.nReady <= n) {
-            if (s.nResult == kOutOfMemory) throw std::bad_alloc();
-            return s.nResult != RECORD_OK ? RecordResult(s.nResult) : RECORD_INFLATE;
-        }
-        lock.unlock();
-        // The segment stays in the dictionary until the walk gives it back below.
         size_t nAt = size_t(m_nPos - j * m_nSegment);
-        size_t nSegmentLen = SegmentLen(j);
-        size_t nPart = std::min(nLen, nSegmentLen - nAt);
-        memcpy(pOut, s.dec.dic + (n % SlotsOf(s)) * m_nSegment + nAt, nPart);
+        size_t nPart = std::min(nLen, SegmentLen(j) - nAt);
+        // Where the part lies in its stream.
+        unsigned long long q = j / m_streams.size() * m_nSegment + nAt;
+        for (size_t nCopied = 0; nCopied < nPart;) {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_changed.wait(lock, [&] { return s.nReady > q || s.bDone; });
+            if (s.nReady <= q) {
+                if (s.nResult == kOutOfMemory) throw std::bad_alloc();
+                return s.nResult != RECORD_OK ? RecordResult(s.nResult) : RECORD_INFLATE;
+            }
+            unsigned long long nReady = s.nReady;
+            lock.unlock();
+            // Up to the dictionary's end, where it wraps.
+            size_t nRing = size_t(q % s.dec.dicBufSize);
+            size_t n = size_t(std::min<unsigned long long>({nPart - nCopied, nReady - q, s.dec.dicBufSize - nRing}));
+            memcpy(pOut + nCopied, s.dec.dic + nRing, n);
+            nCopied += n;
+            q += n;
+            m_nUnziplen += n;
+            lock.lock();
+            s.nTaken = q;
+            lock.unlock();
+            m_changed.notify_all();
+        }
         if (m_bX86) X86Decode(pOut, nPart, m_nFilePos);
         pOut += nPart;
         nLen -= nPart;
         m_nPos += nPart;
         m_nFilePos += nPart;
-        m_nUnziplen += nPart;
-        if (nAt + nPart == nSegmentLen) {
-            lock.lock();
-            s.nTaken = n + 1;
-            lock.unlock();
-            m_changed.notify_all();
-        }
     }
     return RECORD_OK;
 }
@@ -264,11 +263,8 @@ RecordResult SolidWalk::DecodeAll(Stream& s)
     const unsigned char* props = s.in.data();
     s.nInPos = SOLID_PROPS_SIZE;
     // The dictionary is the one allocation the package sizes: bounded here.
-    // The segments must lie in it whole, two side by side at least.
     CLzmaProps p;
     if (LzmaProps_Decode(&p, props, SOLID_PROPS_SIZE) != SZ_OK || p.dicSize > SOLID_MAX_DICTIONARY)
-        return RECORD_INFLATE;
-    if (s.nSegments > 1 ? p.dicSize % m_nSegment != 0 || p.dicSize < 2 * m_nSegment : p.dicSize < s.nSize)
         return RECORD_INFLATE;
     LzmaDec_Construct(&s.dec);
     SRes res = LzmaDec_Allocate(&s.dec, props, SOLID_PROPS_SIZE, &g_alloc);
@@ -276,28 +272,33 @@ RecordResult SolidWalk::DecodeAll(Stream& s)
     if (res != SZ_OK) return RECORD_INFLATE;
     s.bAllocated = true;
     LzmaDec_Init(&s.dec);
-    unsigned long long nSlots = SlotsOf(s);
-    size_t nStreams = m_streams.size();
-    unsigned long long j = unsigned(s.nIndex);
-    for (unsigned long long n = 0; n < s.nSegments; ++n, j += nStreams) {
+    unsigned long long nDictionary = s.dec.dicBufSize;
+    unsigned long long nDone = 0;
+    while (nDone < s.nSize) {
+        unsigned long long nRoom;
         {
             std::unique_lock<std::mutex> lock(m_lock);
-            m_changed.wait(lock, [&] { return n - s.nTaken < nSlots || m_bAbort; });
+            m_changed.wait(lock, [&] { return nDone < s.nTaken + nDictionary || m_bAbort; });
             if (m_bAbort) return RECORD_ENDED;
+            nRoom = s.nTaken + nDictionary - nDone;
         }
-        size_t nStart = size_t((n % nSlots) * m_nSegment);
-        if (nStart == 0) s.dec.dicPos = 0;
-        RecordResult result = DecodeSegment(s, nStart + SegmentLen(j));
+        // In steps, so that the walk can follow; never past the
+        // dictionary's end, where it wraps.
+        if (s.dec.dicPos == s.dec.dicBufSize) s.dec.dicPos = 0;
+        size_t nStep = size_t(std::min<unsigned long long>({nRoom, s.nSize - nDone, kDecodeStep,
+                                                            s.dec.dicBufSize - s.dec.dicPos}));
+        RecordResult result = DecodeSegment(s, s.dec.dicPos + nStep);
+        nDone += nStep;
         // The stream's end before its last bytes go out.
-        if (result == RECORD_OK && n + 1 == s.nSegments) result = CheckEnd(s);
+        if (result == RECORD_OK && nDone == s.nSize) result = CheckEnd(s);
         if (result != RECORD_OK) return result;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            s.nReady = n + 1;
+            s.nReady = nDone;
         }
         m_changed.notify_all();
     }
-    return s.nSegments == 0 ? CheckEnd(s) : RECORD_OK;
+    return s.nSize == 0 ? CheckEnd(s) : RECORD_OK;
 }
 
 bool SolidWalk::Refill(Stream& s)

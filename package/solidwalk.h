@@ -1,10 +1,10 @@
 // The reader of the solid form (solidlayout.h). One decoder thread per
-// stream decodes its segments into the stream's dictionary, which holds two
-// or more segments, ahead of the walk; the walk hands each file's bytes to
-// the receiver in manifest order, 32 KB at a time as the chunked form's
-// chunks, so writing, progress and pauses go as for that form while the
-// streams decode side by side. Memory: one dictionary per stream, whatever
-// the payload's size.
+// stream decodes into the stream's dictionary, up to a dictionary ahead of
+// the walk; the walk copies each file's bytes out of the dictionaries and
+// hands them to the receiver in manifest order, 32 KB at a time as the
+// chunked form's chunks, so writing, progress and pauses go as for that
+// form while the streams decode side by side. Memory: one dictionary per
+// stream, whatever the payload's size.
 #pragma once
 
 #include "kxini.h"
@@ -63,7 +63,6 @@ private:
     struct Stream;
 
     RecordResult Fill(unsigned char* pOut, size_t nLen);
-    unsigned long long SlotsOf(const Stream& s) const;
     void Decode(Stream& s);
     RecordResult DecodeAll(Stream& s);
     RecordResult DecodeSegment(Stream& s, size_t nEnd);

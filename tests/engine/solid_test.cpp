@@ -14,8 +14,10 @@ using namespace kxtest;
 namespace {
 
 // ThreeFiles in the tests' solid form: 143000 bytes in three segments of 64 KB,
-// segments 0 and 2 in stream 0, segment 1 in stream 1. Stream 1 begins
-// within sub\b.bin, stream 0's last segment within z.bin.
+// segments 0 and 2 in stream 0 (from a.bin on), segment 1 in stream 1 (from
+// within sub\b.bin on). A decoder checks its stream's end before it hands
+// over the stream's last 256 KB: here, before any of its bytes. A fault shows
+// in the file where the walk first needs the stream.
 std::u16string SolidValue(const std::u16string& text, const std::string& key)
 {
     size_t at = text.find(u"[Solid]\r\n");
@@ -106,7 +108,7 @@ const Fault kFaults[] = {
      INSTALL_READ_FAILED, u"z.bin", Msg(61) + u"%z.bin"},
     {"CutShortSolid", true,
      [](Bytes& b) { EditManifest(b, [](std::u16string& t) { SetSolidValue(t, "Stream0Len", -20); }); },
-     INSTALL_READ_FAILED, u"z.bin", Msg(61) + u"%z.bin"},
+     INSTALL_READ_FAILED, u"a.bin", Msg(61) + u"%a.bin"},
     // A size in the manifest that disagrees with the stream.
     {"SizeDisagreesZlib", false,
      [](Bytes& b) { EditManifest(b, [](std::u16string& t) { SetManifestValue(t, 2, "filesourcelen", u"70001"); }); },
@@ -128,7 +130,7 @@ const Fault kFaults[] = {
              SetSolidValue(t, "Stream0Size", -1000);
          });
      },
-     INSTALL_INFLATE_FAILED, u"z.bin", Msg(62) + u"%z.binusSrclen="},
+     INSTALL_INFLATE_FAILED, u"a.bin", Msg(62) + u"%a.binusSrclen="},
     // A reader that does not know the solid form (here: the section gone)
     // finds no record at any entry and refuses before it makes a file.
     {"SolidWithoutItsSection", true,
@@ -151,7 +153,7 @@ TEST(Solid, LayoutOutsideItsBoundsIsRefused)
         const char* pszLine;
     } kRows[] = {
         {"Streams", 8, "solid: stream count outside 1 to 8"},
-        {"Segment", -1, "solid: segment length outside 64 KB to 16 MB"},
+        {"Segment", -1, "solid: segment length below 64 KB"},
         {"Stream1Pos", 1 << 30, "solid: a stream outside the package"},
         {"Stream0Len", -1000000, "solid: a stream outside the package"},
     };
