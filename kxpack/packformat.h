@@ -40,7 +40,11 @@ struct ManifestSection {
 };
 
 // The manifest text: UTF-16LE with byte-order mark, CR LF after every line.
-Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::vector<ManifestSection>& extra = {});
+// The product's version, when there is one, follows the entries in a
+// section of its own (productversion.h); sections of the package's form
+// (the solid form's) after it.
+Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion = std::u16string(),
+                   const std::vector<ManifestSection>& extra = {});
 
 // The 144-byte trailer. titleBytes must already be at most 127 bytes; longer
 // text is cut so that the field always keeps its NUL.
