@@ -195,8 +195,7 @@ int ListCommand(const Args& args)
     printf("manifest: %lu bytes at %lu\n", (unsigned long)(package.End() - PACKAGE_TRAILER_SIZE - package.ManifestAt()),
            (unsigned long)package.ManifestAt());
     if (const SolidWalk* pSolid = package.Solid())
-        printf("solid: %zu LZMA streams, segments of %llu bytes%s\n", pSolid->GetStreamCount(), pSolid->GetSegment(),
-               pSolid->HasX86Filter() ? ", x86 filter" : "");
+        printf("solid: %zu LZMA streams, segments of %llu bytes\n", pSolid->GetStreamCount(), pSolid->GetSegment());
     printf("entries: %zu\n", package.Entries().size());
     printf("%6s %10s %10s %10s  %s\n", "index", "filepos", "size", "packed", "path");
     for (const PackageEntry& e : package.Entries())

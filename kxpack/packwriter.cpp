@@ -241,7 +241,7 @@ bool WriteSolid(std::ofstream& out, RecordWriter& records, const std::vector<Sou
                 std::vector<ManifestEntry>& entries, const BuildOptions& opts, std::vector<ManifestSection>& extra,
                 std::string& strError)
 {
-    const SolidSettings& settings = opts.solid;
+    SolidSettings settings = opts.solid;
     std::vector<SolidStream> streams;
     uint64_t nPos = records.Pos();
     if (!WriteSolidStreams(out, nPos, files, settings, opts.onProgress, streams, strError)) return false;

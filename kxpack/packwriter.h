@@ -13,12 +13,13 @@ namespace kxpack {
 
 // The solid form's layout (package/solidlayout.h).
 struct SolidSettings {
-    // Two streams decode on the two cores of an ordinary machine; more cost
-    // size for cores few machines have (see the README's benchmark).
+    // Two streams decode on the two cores of an ordinary machine; each more
+    // costs size (README: choosing the form).
     unsigned nStreams = 2;
-    uint32_t nSegment = 1 << 20;
-    uint32_t nDictionary = 16 << 20;  // the decoder's memory, per stream
-    bool bX86 = true;
+    // 0: one segment per stream, each stream a contiguous share of the
+    // bytes, which compresses best.
+    uint32_t nSegment = 0;
+    uint32_t nDictionary = 32 << 20;  // the installer's memory, per stream
 };
 
 struct BuildOptions {

@@ -1,7 +1,6 @@
 #include "solidwriter.h"
 
 #include "solidlayout.h"
-#include "x86filter.h"
 
 #include <LzmaEnc.h>
 
@@ -49,20 +48,6 @@ public:
     }
 
     uint64_t Total() const { return m_nTotal; }
-
-    // The x86 filter over the bytes at nAt, cut as the reader cuts them:
-    // at each file's 32 KB chunks and at the bytes' end.
-    void Filter(uint64_t nAt, Bytes& bytes) const
-    {
-        uint64_t nEnd = nAt + bytes.size();
-        for (uint64_t a = nAt; a < nEnd;) {
-            size_t i = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), a) - m_starts.begin()) - 1;
-            uint64_t nInFile = a - m_starts[i];
-            uint64_t nPieceEnd = std::min(nEnd, m_starts[i] + std::min(m_files[i].nSize, (nInFile / kChunkSize + 1) * kChunkSize));
-            X86Encode(bytes.data() + (a - nAt), size_t(nPieceEnd - a), nInFile);
-            a = nPieceEnd;
-        }
-    }
 
     bool Read(uint64_t nAt, uint8_t* pOut, size_t nLen, std::string& strError)
     {
@@ -191,7 +176,6 @@ private:
             if (!self.m_sequence.Read(j * self.m_settings.nSegment, self.m_segment.data(), self.m_segment.size(),
                                       self.m_strError))
                 return SZ_ERROR_READ;
-            if (self.m_settings.bX86) self.m_sequence.Filter(j * self.m_settings.nSegment, self.m_segment);
             self.m_nAt = 0;
             self.m_nNext += self.m_settings.nStreams;
         }
@@ -233,15 +217,18 @@ private:
 }  // namespace
 
 bool WriteSolidStreams(std::ofstream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
-                       const SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
+                       SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
                        std::vector<SolidStream>& streams, std::string& strError)
 {
     // What every reader accepts (solidlayout.h).
-    if (settings.nStreams < 1 || settings.nStreams > SOLID_MAX_STREAMS || settings.nSegment < SOLID_MIN_SEGMENT ||
-        settings.nDictionary > SOLID_MAX_DICTIONARY) {
+    if (settings.nStreams < 1 || settings.nStreams > SOLID_MAX_STREAMS ||
+        (settings.nSegment != 0 && settings.nSegment < SOLID_MIN_SEGMENT) || settings.nDictionary > SOLID_MAX_DICTIONARY) {
         strError = "solid: settings no reader accepts";
         return false;
     }
+    Sequence sequence(files);
+    if (settings.nSegment == 0)
+        settings.nSegment = uint32_t(std::max<uint64_t>(SOLID_MIN_SEGMENT, (sequence.Total() + settings.nStreams - 1) / settings.nStreams));
     std::vector<std::unique_ptr<StreamEncoder>> encoders;
     uint64_t nTotal = 0;
     for (unsigned k = 0; k < settings.nStreams; ++k) {
@@ -290,7 +277,6 @@ ManifestSection SolidSection(const SolidSettings& settings, const std::vector<So
     section.strName = SOLID_SECTION;
     section.values.emplace_back(SOLID_KEY_STREAMS, std::to_string(streams.size()));
     section.values.emplace_back(SOLID_KEY_SEGMENT, std::to_string(settings.nSegment));
-    section.values.emplace_back(SOLID_KEY_FILTER, settings.bX86 ? SOLID_FILTER_X86 : "");
     for (size_t k = 0; k < streams.size(); ++k) {
         std::string key = SOLID_KEY_STREAM + std::to_string(k);
         section.values.emplace_back(key + SOLID_KEY_POS, std::to_string(streams[k].nPos));

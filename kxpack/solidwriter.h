@@ -23,9 +23,10 @@ struct SolidStream {
 };
 
 // Writes the streams at out's position nPos (advanced past them) and returns
-// them in streams. onProgress gets the bytes compressed so far.
+// them in streams; a segment length of 0 in settings becomes the one used.
+// onProgress gets the bytes compressed so far.
 bool WriteSolidStreams(std::ofstream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
-                       const SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
+                       SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
                        std::vector<SolidStream>& streams, std::string& strError);
 
 // The manifest's [Solid] section for these streams.

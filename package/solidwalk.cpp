@@ -1,7 +1,6 @@
 #include "solidwalk.h"
 
 #include "solidlayout.h"
-#include "x86filter.h"
 
 #include <LzmaDec.h>
 
@@ -130,8 +129,7 @@ SolidResult SolidWalk::Open(PackageFile& package, KxIniFile& ini, int nCount)
     m_nSegment = unsigned(nSegment);
     KxStringW strFilter;
     ini.GetString(strSection, keys.strFilter, KXT(""), strFilter);
-    m_bX86 = KxStrCmp(strFilter, Wide(SOLID_FILTER_X86)) == 0;
-    if (!strFilter.IsEmpty() && !m_bX86) return SOLID_BAD_FILTER;
+    if (!strFilter.IsEmpty()) return SOLID_BAD_FILTER;
     for (int i = 1; i < nCount; ++i) {
         KxStringW strEntry(KXT("FileInfo"));
         strEntry.AppendInt(i);
@@ -162,7 +160,6 @@ SolidResult SolidWalk::Open(PackageFile& package, KxIniFile& ini, int nCount)
 RecordResult SolidWalk::Walk(const PackageEntry& e, IChunkReceiver& receiver)
 {
     ResetFacts();
-    m_nFilePos = 0;
     unsigned long long nLeft = e.nSourceLen > 0 ? unsigned(e.nSourceLen) : 0;
     m_nChunks = DWORD((nLeft + PACKAGE_CHUNK_SIZE - 1) / PACKAGE_CHUNK_SIZE);
     for (m_nChunk = 0; m_nChunk < m_nChunks; ++m_nChunk) {
@@ -185,8 +182,7 @@ RecordResult SolidWalk::Walk(const PackageEntry& e, IChunkReceiver& receiver)
 }
 
 // The next nLen bytes of the sequence, one piece of a file, copied from the
-// streams' dictionaries; the filter undone on each part of it within one
-// segment.
+// streams' dictionaries.
 RecordResult SolidWalk::Fill(unsigned char* pOut, size_t nLen)
 {
     m_nUnziplen = 0;
@@ -218,11 +214,9 @@ RecordResult SolidWalk::Fill(unsigned char* pOut, size_t nLen)
             lock.unlock();
             m_changed.notify_all();
         }
-        if (m_bX86) X86Decode(pOut, nPart, m_nFilePos);
         pOut += nPart;
         nLen -= nPart;
         m_nPos += nPart;
-        m_nFilePos += nPart;
     }
     return RECORD_OK;
 }

@@ -24,7 +24,7 @@ enum SolidResult {
     SOLID_OK,
     SOLID_BAD_STREAMS,  // a stream count outside 1 to SOLID_MAX_STREAMS
     SOLID_BAD_SEGMENT,  // a segment length outside its bounds
-    SOLID_BAD_FILTER,   // a filter this reader does not know
+    SOLID_BAD_FILTER,   // a filter named: this reader knows none
     SOLID_BAD_ENTRY,    // a negative filesourcelen, or 2 GiB or more in all
     SOLID_OUTSIDE,      // a stream not wholly inside the package
     SOLID_BAD_SIZE,     // a stream's Size differs from its share of the files' bytes
@@ -57,7 +57,6 @@ public:
 
     size_t GetStreamCount() const { return m_streams.size(); }
     unsigned long long GetSegment() const { return m_nSegment; }
-    bool HasX86Filter() const { return m_bX86; }
 
 private:
     struct Stream;
@@ -80,9 +79,7 @@ private:
     unsigned long long m_nTotal = 0;    // the files' bytes
     unsigned long long m_nSegment = 0;  // segment length
     unsigned long long m_nSegments = 0;
-    bool m_bX86 = false;
     unsigned long long m_nPos = 0;  // next byte of the sequence to hand over
-    unsigned long long m_nFilePos = 0;  // its offset in its file
     bool m_bFinished = false;
     std::vector<unsigned char> m_out;
 };

@@ -109,7 +109,7 @@ void WriteFiles(const fs::path& dir, const FileSet& files)
     for (const auto& f : files) WriteBytes(dir / fs::u8path(f.first), f.second);
 }
 
-const kxpack::SolidSettings kTestSolid = {2, 65536, 131072, true};
+const kxpack::SolidSettings kTestSolid = {2, 65536, 131072};
 
 fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title, const Bytes& stub,
                       const kxpack::SolidSettings* pSolid)

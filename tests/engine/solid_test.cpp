@@ -148,26 +148,43 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(kFaults),
 TEST(Solid, LayoutOutsideItsBoundsIsRefused)
 {
     const struct {
-        const char* pszKey;
-        long long nDelta;
+        const char* pszName;
+        std::function<void(std::u16string&)> edit;
         const char* pszLine;
     } kRows[] = {
-        {"Streams", 8, "solid: stream count outside 1 to 8"},
-        {"Segment", -1, "solid: segment length below 64 KB"},
-        {"Stream1Pos", 1 << 30, "solid: a stream outside the package"},
-        {"Stream0Len", -1000000, "solid: a stream outside the package"},
+        {"Streams", [](std::u16string& t) { SetSolidValue(t, "Streams", 8); }, "solid: stream count outside 1 to 8"},
+        {"Segment", [](std::u16string& t) { SetSolidValue(t, "Segment", -1); }, "solid: segment length below 64 KB"},
+        {"Filter", [](std::u16string& t) { t += u"Filter=x86\r\n"; }, "solid: unknown filter"},
+        {"Stream1Pos", [](std::u16string& t) { SetSolidValue(t, "Stream1Pos", 1 << 30); }, "solid: a stream outside the package"},
+        {"Stream0Len", [](std::u16string& t) { SetSolidValue(t, "Stream0Len", -1000000); }, "solid: a stream outside the package"},
     };
     for (const auto& row : kRows) {
         TempDir tmp;
         fs::path pkg = BuildPackage(tmp, ThreeFiles(), u"KxTest", Bytes(), &kTestSolid);
         Bytes b = ReadBytes(pkg);
-        EditManifest(b, [&](std::u16string& t) { SetSolidValue(t, row.pszKey, row.nDelta); });
+        EditManifest(b, row.edit);
         WriteBytes(pkg, b);
         RunResult r = RunInstall(pkg, tmp / "out");
-        EXPECT_EQ(INSTALL_BAD_LENGTH, r.Final().nCode) << row.pszKey;
+        EXPECT_EQ(INSTALL_BAD_LENGTH, r.Final().nCode) << row.pszName;
         EXPECT_EQ(u"fileinfo.ini", r.Final().strText);
-        EXPECT_EQ((std::vector<std::string>{"Start Uncompress", row.pszLine}), LogLines(tmp / "out")) << row.pszKey;
+        EXPECT_EQ((std::vector<std::string>{"Start Uncompress", row.pszLine}), LogLines(tmp / "out")) << row.pszName;
     }
+}
+
+// kxpack's own layout: one segment per stream, each stream a contiguous half.
+TEST(Solid, DefaultStreamsAreContiguousHalves)
+{
+    TempDir tmp;
+    kxpack::SolidSettings settings;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles(), u"KxTest", Bytes(), &settings);
+    std::u16string text = ReadLayout(ReadBytes(pkg)).strManifest;
+    EXPECT_EQ(u"2", SolidValue(text, "Streams"));
+    EXPECT_EQ(u"71500", SolidValue(text, "Segment"));
+    EXPECT_EQ(u"71500", SolidValue(text, "Stream0Size"));
+    EXPECT_EQ(u"71500", SolidValue(text, "Stream1Size"));
+    RunResult r = RunInstall(pkg, tmp / "out");
+    ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    for (const auto& f : ThreeFiles()) EXPECT_TRUE(ReadBytes(tmp / "out" / f.first) == f.second) << f.first;
 }
 
 // Streams and segments as the package says: one stream per segment's turn,
@@ -180,7 +197,7 @@ TEST(Solid, StreamsLieBackToBackBehindTheStub)
     std::u16string text = ReadLayout(b).strManifest;
     EXPECT_EQ(u"2", SolidValue(text, "Streams"));
     EXPECT_EQ(u"65536", SolidValue(text, "Segment"));
-    EXPECT_EQ(u"x86", SolidValue(text, "Filter"));
+    EXPECT_EQ(std::u16string::npos, text.find(u"Filter="));  // none known
     EXPECT_EQ(u"77464", SolidValue(text, "Stream0Size"));  // 65536 + 11928
     EXPECT_EQ(u"65536", SolidValue(text, "Stream1Size"));
     EXPECT_EQ(14u, StreamAt(b, 0));
