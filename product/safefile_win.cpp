@@ -2,8 +2,8 @@
 // FILE_OPEN_REPARSE_POINT, and renames and deletes through the handle.
 #include "safefile.h"
 
-#include "entryname.h"
 #include "safefile_held.h"
+#include "samename.h"
 
 #include <windows.h>
 #include <winternl.h>
@@ -103,7 +103,7 @@ KxSafeResult Check(HANDLE h, const KxStringW& strExpected, DWORD* pnAttributes =
     if (pnAttributes) *pnAttributes = info.dwFileAttributes;
     if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) return SAFE_LINK;
     KxStringW strFinal;
-    if (!strExpected.IsEmpty() && FinalName(h, strFinal) && KxStrCmp(FoldCase(strFinal), FoldCase(strExpected)))
+    if (!strExpected.IsEmpty() && FinalName(h, strFinal) && !SameName(strFinal, strExpected))
         return SAFE_LINK;
     return SAFE_OK;
 }
@@ -112,9 +112,8 @@ bool UnderFolder(const KxStringW& strPath, const WCHAR* pszFolder)
 {
     KxStringW strFolder(pszFolder);
     if (strFolder.IsEmpty()) return false;
-    if (strFolder.GetAt(strFolder.GetLength() - 1) != L'\\') strFolder += L"\\";
-    return strPath.GetLength() >= strFolder.GetLength() &&
-           !KxStrCmp(FoldCase(strPath.Left(strFolder.GetLength())), FoldCase(strFolder));
+    strFolder = WithBackslash(strFolder);
+    return strPath.GetLength() >= strFolder.GetLength() && SameName(strPath.Left(strFolder.GetLength()), strFolder);
 }
 
 bool UnderProgramFiles(const KxStringW& strPath)

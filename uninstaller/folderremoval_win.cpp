@@ -1,8 +1,13 @@
 #include "folderremoval_win.h"
 
 #include "safefile.h"
+#include "setaside.h"
 
 #include <windows.h>
+
+#include <vector>
+
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,29 @@ void RemoveFolder(KxSafeTree& tree, const KxStringW& strRel, Outcome& outcome)
         outcome.Fail(Under(tree, strRel), ReasonOf(nError), nError);
 }
 
+// The kept copies an installation killed midway left of the listed strRel.
+// The folder's listing gives their names only: each goes through the tree.
+void RemoveKeptCopies(KxSafeTree& tree, const KxStringW& strRel, Outcome& outcome)
+{
+    int nName = strRel.GetLength();
+    while (nName > 0 && strRel.GetAt(nName - 1) != L'\\') --nName;
+    int nFolder = -1;
+    if (tree.Folder(strRel.Left(nName), nullptr, nFolder) != SAFE_OK) return;  // gone, or behind a link
+    KxStringW strPattern = Under(tree, strRel);
+    strPattern += SET_ASIDE_MARK L"*";
+    WIN32_FIND_DATAW fd;
+    HANDLE hFind = FindFirstFileW(strPattern, &fd);
+    if (hFind == INVALID_HANDLE_VALUE) return;
+    std::vector<KxStringW> found;
+    do {
+        KxStringW strName = strRel.Left(nName);
+        strName += fd.cFileName;
+        if (IsKeptCopyOf(strName, strRel)) found.push_back(strName);
+    } while (FindNextFileW(hFind, &fd));
+    FindClose(hFind);
+    for (const KxStringW& strName : found) RemoveFile(tree, strName, outcome);
+}
+
 }  // namespace
 
 bool RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome& outcome)
@@ -77,6 +105,7 @@ bool RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome&
     KxSafeTree tree;
     if (tree.OpenRoot(strFolder, false) == SAFE_LINK) return false;
     for (const KxStringW& strRel : plan.files) RemoveFile(tree, strRel, outcome);
+    for (const KxStringW& strRel : plan.keptCopiesOf) RemoveKeptCopies(tree, strRel, outcome);
     for (const KxStringW& strRel : plan.folders) RemoveFolder(tree, strRel, outcome);
     return true;
 }

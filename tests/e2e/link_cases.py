@@ -46,8 +46,7 @@ UNINSTALL_ROWS = [
     ("folder", "", True, KX_EXIT_REFUSED),
     ("subfolder", "数据", True, KX_EXIT_PARTLY_REMOVED),
     ("log", "installlog.txt", False, KX_EXIT_PARTLY_REMOVED),
-    # A kept copy is no name of the list: the link stays as the user's.
-    ("kept", "readme.txt.~kxkept", False, 0),
+    ("kept", "readme.txt.~kxkept", False, KX_EXIT_PARTLY_REMOVED),
     ("product_file", "readme.txt", False, KX_EXIT_PARTLY_REMOVED),
 ]
 
