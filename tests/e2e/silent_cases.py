@@ -421,4 +421,4 @@ CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case
 
 
 if __name__ == "__main__":
-    sys.exit(e2e_cases.main(CASES, Case))
+    sys.exit(e2e_cases.main(CASES, Case, "silent_"))
