@@ -12,6 +12,7 @@ struct ExtractionContext {
     KxStringW strInstallDir;   // ends with "\"
     KxStringW strPackagePath;
     bool bPacing = true;       // the pause after each chunk
+    KxStringW strRefused;      // a link at the folder or its log: the run is refused
     std::function<void(int nCode, const void* pData)> report;
     std::function<bool()> isStopped;
 };
