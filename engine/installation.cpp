@@ -129,9 +129,11 @@ void Installation::RegisterProduct(unsigned long long ullBytes)
         WriteLogLine(m_fileLog, szWhy);
         return;
     }
-    CreateStartMenuLinks(m_strInstallDir);
-    CreateDesktopLink(m_strInstallDir);
-    RegisterUninstall(m_strInstallDir, ullBytes);
+    // Each step fails silently for the user; the log keeps which one did.
+    const bool bDone[] = {CreateStartMenuLinks(m_strInstallDir), CreateDesktopLink(m_strInstallDir),
+                          RegisterUninstall(m_strInstallDir, ullBytes)};
+    for (int i = STEP_START_MENU; i <= STEP_UNINSTALL_KEY; ++i)
+        if (!bDone[i]) WriteLogLine(m_fileLog, KxStringA(RegistrationFailedText(RegistrationStep(i))));
 }
 
 void Installation::UncompressAll(_THREADPARAM* pParam)

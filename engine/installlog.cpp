@@ -26,6 +26,10 @@ const LangRow kRows[] = {
 // message table has no such row.
 const KXCHAR kLinkRefusedText[] = KXT("路径是联接点或符号链接,已拒绝:");
 
+// By RegistrationStep; the message table has no such rows either.
+const KXCHAR* const kRegistrationFailedTexts[] = {KXT("开始菜单快捷方式创建失败"), KXT("桌面快捷方式创建失败"),
+                                                  KXT("卸载信息写入失败")};
+
 }  // namespace
 
 const KXCHAR* GetLangText(int nLanguage, int nId)
@@ -49,6 +53,11 @@ KxStringW LinkRefusedLine(const KxStringW& strPath)
     KxStringW str(kLinkRefusedText);
     str += strPath;
     return str;
+}
+
+const KXCHAR* RegistrationFailedText(RegistrationStep step)
+{
+    return kRegistrationFailedTexts[step];
 }
 
 void FormatLogTime(const SYSTEMTIME& st, char* pszOut, int nSize)

@@ -30,6 +30,10 @@ const KXCHAR* GetLangText(int nLanguage, int nId);
 KxSafeResult OpenInstallLog(KxFileEx& log, KxSafeTree& tree);
 // The text of a refusal's line: a junction or symbolic link stands at the path.
 KxStringW LinkRefusedLine(const KxStringW& strPath);
+// The text of the line for a post-install step that could not make all of
+// its items (they fail silently otherwise).
+enum RegistrationStep { STEP_START_MENU, STEP_DESKTOP, STEP_UNINSTALL_KEY };
+const KXCHAR* RegistrationFailedText(RegistrationStep step);
 
 // "%04d-%02d-%02d %02d:%02d:%02d:%03d" of the time, 23 characters.
 void FormatLogTime(const SYSTEMTIME& st, char* pszOut, int nSize);

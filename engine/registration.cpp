@@ -12,11 +12,19 @@ KxStringW ProductNameW()
     return KxStringW(g_szProductName);
 }
 
+KxProductLayout ProductLayout(const KxStringW& strDir)
+{
+    return KxProductLayout(strDir, ProductNameW());
+}
+
 KxStringW UninstallKeyPath()
 {
-    KxStringW str(UNINSTALL_KEY_BASE);
-    str += ProductNameW();
-    return str;
+    return ProductLayout(KxStringW()).UninstallKey();
+}
+
+KxStringW UninstallLinkName()
+{
+    return KxStringW(GetLangText(g_nLanguage, MSG_UNINSTALL));
 }
 
 unsigned EstimatedSizeKB(unsigned long long ullBytes)
@@ -27,18 +35,17 @@ unsigned EstimatedSizeKB(unsigned long long ullBytes)
 
 int GetUninstallValues(const KxStringW& strDir, const UninstallFacts& facts, UninstallValue* pValues)
 {
-    KxStringW strFolder = WithBackslash(strDir);
+    KxProductLayout layout = ProductLayout(strDir);
     // Quoted: unquoted, a path with spaces lets Windows try "C:\Program.exe" first.
     KxStringW strUninstaller(KXT("\""));
-    strUninstaller += strFolder;
-    strUninstaller += UNINSTALLER_NAME;
+    strUninstaller += layout.Uninstaller();
     strUninstaller += KXT("\"");
     KxStringW strQuiet = strUninstaller;
     strQuiet += " /S";
-    KxStringW strProgram = strFolder;
-    strProgram += MAIN_PROGRAM_NAME;
+    KxStringW strProgram = layout.MainProgram();
+    KxStringW strFolder = layout.Folder();
     int n = 0;
-    pValues[n++] = {"DisplayName", UNINSTALL_SZ, ProductNameW(), 0};
+    pValues[n++] = {"DisplayName", UNINSTALL_SZ, layout.Product(), 0};
     pValues[n++] = {"UninstallString", UNINSTALL_SZ, strUninstaller, 0};
     pValues[n++] = {"DisplayIcon", UNINSTALL_SZ, strProgram, 0};
     pValues[n++] = {"Publisher", UNINSTALL_SZ, KxStringW(UNINSTALL_PUBLISHER), 0};
@@ -49,31 +56,4 @@ int GetUninstallValues(const KxStringW& strDir, const UninstallFacts& facts, Uni
     pValues[n++] = {"NoRepair", UNINSTALL_DWORD, KxStringW(), 1};
     if (!facts.strVersion.IsEmpty()) pValues[n++] = {"DisplayVersion", UNINSTALL_SZ, facts.strVersion, 0};
     return n;
-}
-
-bool CreateStartMenuLinks(const KxStringW& strDir)
-{
-    KxStringW strFolder = WithBackslash(strDir);
-    KxStringW strTarget = strFolder;
-    strTarget += MAIN_PROGRAM_NAME;
-    KxStringW strName = ProductNameW();
-    strName += ".lnk";
-    CreateFileStartMenu(strTarget, strName);
-
-    strTarget = strFolder;
-    strTarget += UNINSTALLER_NAME;
-    strName = GetLangText(g_nLanguage, MSG_UNINSTALL);
-    strName += ".lnk";
-    CreateFileStartMenu(strTarget, strName);
-    return true;
-}
-
-bool CreateDesktopLink(const KxStringW& strDir)
-{
-    KxStringW strTarget = WithBackslash(strDir);
-    strTarget += MAIN_PROGRAM_NAME;
-    KxStringW strName = ProductNameW();
-    strName += ".lnk";
-    CreateFileDesktop(strTarget, strName);
-    return true;
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "kxstring.h"
-#include "productfiles.h"
+#include "productlayout.h"
 #include "samename.h"
 
 // The product name in the ANSI code page, NUL-terminated: the title field's
@@ -12,22 +12,24 @@ extern char g_szProductName[128];
 
 #define UNINSTALL_PUBLISHER "Norvane"
 
-// Each step takes the installation folder; none of them reports or logs.
+// Each step takes the installation folder and tells no one but its caller:
+// false when a part of it could not be made.
 bool CreateStartMenuLinks(const KxStringW& strDir);
 bool CreateDesktopLink(const KxStringW& strDir);
 // ullInstalledBytes: the installed files' total, for the entry's size.
 bool RegisterUninstall(const KxStringW& strDir, unsigned long long ullInstalledBytes);
 
-// Shortcut operations: the product's folder under the common Start Menu
-// programs, the common desktop, and one .lnk file.
-int CreateFileStartMenu(const KxStringW& strTarget, const KxStringW& strName);
-int CreateFileDesktop(const KxStringW& strTarget, const KxStringW& strName);
+// One .lnk file leading to strTarget, started in the target's folder.
 bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath);
 
 // The texts the steps build, kept apart from the platform calls so that they
 // can be checked on every platform.
 KxStringW ProductNameW();
+// The installed product's places: the folder and the product name.
+KxProductLayout ProductLayout(const KxStringW& strDir);
 KxStringW UninstallKeyPath();
+// The uninstaller's Start Menu shortcut name, without ".lnk".
+KxStringW UninstallLinkName();
 enum UninstallValueType { UNINSTALL_SZ, UNINSTALL_DWORD };
 struct UninstallValue {
     const char* pszName;

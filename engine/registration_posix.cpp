@@ -3,14 +3,14 @@
 // check those texts; the real shortcuts and values are tested under Wine.
 #include "registration.h"
 
-int CreateFileStartMenu(const KxStringW&, const KxStringW&)
+bool CreateStartMenuLinks(const KxStringW&)
 {
-    return 0;
+    return true;
 }
 
-int CreateFileDesktop(const KxStringW&, const KxStringW&)
+bool CreateDesktopLink(const KxStringW&)
 {
-    return 0;
+    return true;
 }
 
 bool CreateLinkFile(const KxStringW&, const KxStringW&)

@@ -15,15 +15,6 @@
 
 namespace {
 
-// The special folder with a trailing "\"; empty when the shell has none.
-KxStringW SpecialFolder(int nCsidl)
-{
-    WCHAR szPath[MAX_PATH] = {0};
-    SHGetSpecialFolderPathW(nullptr, szPath, nCsidl, TRUE);
-    KxStringW str(szPath);
-    return str.IsEmpty() ? str : WithBackslash(str);
-}
-
 // Shortcut paths must fit the 260-character buffers of the shell calls.
 bool FitsPath(const KxStringW& str)
 {
@@ -32,27 +23,25 @@ bool FitsPath(const KxStringW& str)
 
 }  // namespace
 
-int CreateFileStartMenu(const KxStringW& strTarget, const KxStringW& strName)
+bool CreateStartMenuLinks(const KxStringW& strDir)
 {
-    KxStringW strFolder = SpecialFolder(CSIDL_COMMON_PROGRAMS);
-    if (strFolder.IsEmpty()) return 0;
-    strFolder += ProductNameW();
-    strFolder += KXT('\\');
-    EnsureFolder(strFolder);
-    KxStringW strLink = strFolder;
-    strLink += strName;
+    KxProductLayout layout = ProductLayout(strDir);
+    KxStringW strMenu = layout.StartMenu(KX_FOLDER_CREATE);
+    if (strMenu.IsEmpty()) return false;
+    EnsureFolder(strMenu);
+    KxStringW strLink = KxProductLayout::ShortcutIn(strMenu, layout.Product());
     TraceW(KXT("CreateFileStartMenu %s\r\n"), strLink.GetString());
-    CreateLinkFile(strTarget, strLink);
-    return 0;
+    bool bOk = CreateLinkFile(layout.MainProgram(), strLink);
+    strLink = KxProductLayout::ShortcutIn(strMenu, UninstallLinkName());
+    TraceW(KXT("CreateFileStartMenu %s\r\n"), strLink.GetString());
+    return CreateLinkFile(layout.Uninstaller(), strLink) && bOk;
 }
 
-int CreateFileDesktop(const KxStringW& strTarget, const KxStringW& strName)
+bool CreateDesktopLink(const KxStringW& strDir)
 {
-    KxStringW strLink = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
-    if (strLink.IsEmpty()) return 0;
-    strLink += strName;
-    CreateLinkFile(strTarget, strLink);
-    return 0;
+    KxProductLayout layout = ProductLayout(strDir);
+    KxStringW strLink = layout.DesktopLink(KX_FOLDER_CREATE);
+    return !strLink.IsEmpty() && CreateLinkFile(layout.MainProgram(), strLink);
 }
 
 bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath)
@@ -78,7 +67,7 @@ bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath)
     }
     WCHAR szLink[MAX_PATH] = {0};
     wcscpy(szLink, strLinkPath);
-    pFile->Save(szLink, TRUE);
+    bool bSaved = SUCCEEDED(pFile->Save(szLink, TRUE));
     pFile->Release();
     pLink->Release();
     CoUninitialize();
@@ -87,24 +76,24 @@ bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath)
     wcscpy(szFolder, strLinkPath);
     if (WCHAR* pCut = wcsrchr(szFolder, L'\\')) *pCut = 0;
     SHChangeNotify(SHCNE_UPDATEDIR | SHCNE_INTERRUPT, SHCNF_PATHW | SHCNF_FLUSH, szFolder, nullptr);
-    return true;
+    return bSaved;
 }
 
 bool RegisterUninstall(const KxStringW& strDir, unsigned long long ullInstalledBytes)
 {
-    KxStringW strKey = UninstallKeyPath();
-    KxStringW strProgram = WithBackslash(strDir);
-    strProgram += MAIN_PROGRAM_NAME;
-    UninstallFacts facts = {ullInstalledBytes, ReadProgramVersion(strProgram)};
+    KxProductLayout layout = ProductLayout(strDir);
+    KxStringW strKey = layout.UninstallKey();
+    UninstallFacts facts = {ullInstalledBytes, ReadProgramVersion(layout.MainProgram())};
     UninstallValue values[UNINSTALL_VALUE_MAX];
     int nCount = GetUninstallValues(strDir, facts, values);
+    bool bOk = true;
     for (int i = 0; i < nCount; ++i) {
         const UninstallValue& v = values[i];
         KxStringW strName(v.pszName);
         if (v.nType == UNINSTALL_DWORD)
-            WriteRegDword(strKey, v.nNumber, strName);
+            bOk &= WriteRegDword(strKey, v.nNumber, strName, KX_UNINSTALL_KEY_VIEW);
         else
-            WriteRegString(strKey, v.strData, strName);
+            bOk &= WriteRegString(strKey, v.strData, strName, KX_UNINSTALL_KEY_VIEW);
     }
-    return true;
+    return bOk;
 }

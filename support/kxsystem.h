@@ -19,10 +19,11 @@ int GetProcessList(KxProcessList& list);
 
 #ifdef _WIN32
 // Sets the REG_SZ value valueName of HKEY_LOCAL_MACHINE\subKey (created when
-// missing) to data; true on success.
-bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName);
+// missing) to data; true on success. view: 0 (this program's own view) or
+// KEY_WOW64_32KEY / KEY_WOW64_64KEY.
+bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName, REGSAM view = 0);
 // The same for a REG_DWORD value.
-bool WriteRegDword(const KXCHAR* subKey, DWORD data, const KXCHAR* valueName);
+bool WriteRegDword(const KXCHAR* subKey, DWORD data, const KXCHAR* valueName, REGSAM view = 0);
 #endif
 
 // Trace lines: "YYYY-MM-DD hh:mm:ss:mmm " and the formatted message (cut at

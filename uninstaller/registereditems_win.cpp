@@ -1,7 +1,7 @@
 #include "registereditems_win.h"
 
 #include "kxshellguids.h"
-#include "productfiles.h"
+#include "productlayout.h"
 #include "removalplan.h"
 
 #include <windows.h>
@@ -31,39 +31,21 @@ KxStringW LinkTarget(const KxStringW& strLink)
     return strTarget;
 }
 
-KxStringW SpecialFolder(int nCsidl)
-{
-    WCHAR szPath[MAX_PATH] = {0};
-    if (!SHGetSpecialFolderPathW(nullptr, szPath, nCsidl, FALSE)) return KxStringW();
-    KxStringW str(szPath);
-    str += L'\\';
-    return str;
-}
-
 void DeleteItem(const KxStringW& strPath, Outcome& outcome)
 {
     if (!DeleteFileW(strPath) && GetLastError() != ERROR_FILE_NOT_FOUND)
         outcome.Fail(strPath, STAY_IN_USE, GetLastError());
 }
 
-KxStringW InFolder(const KxStringW& strFolder, const char* pszName)
-{
-    KxStringW str = strFolder;
-    str += pszName;
-    return str;
-}
-
 // The product's Start Menu folder: the shortcuts in it that lead to the
 // main program or the uninstaller of this folder (the two the installer
 // made), then the folder when nothing else is left in it.
-void RemoveStartMenu(const KxStringW& strFolder, const KxStringW& strProduct, Outcome& outcome)
+void RemoveStartMenu(const KxProductLayout& layout, Outcome& outcome)
 {
-    KxStringW strMenu = SpecialFolder(CSIDL_COMMON_PROGRAMS);
+    KxStringW strMenu = layout.StartMenu(KX_FOLDER_FIND);
     if (strMenu.IsEmpty()) return;
-    strMenu += strProduct;
-    strMenu += L'\\';
-    KxStringW strProgram = InFolder(strFolder, MAIN_PROGRAM_NAME);
-    KxStringW strUninstaller = InFolder(strFolder, UNINSTALLER_NAME);
+    KxStringW strProgram = layout.MainProgram();
+    KxStringW strUninstaller = layout.Uninstaller();
     KxStringW strPattern = strMenu;
     strPattern += L"*.lnk";
     WIN32_FIND_DATAW fd;
@@ -79,32 +61,29 @@ void RemoveStartMenu(const KxStringW& strFolder, const KxStringW& strProduct, Ou
     if (RemoveDirectoryW(strMenu)) SHChangeNotify(SHCNE_RMDIR, SHCNF_PATHW, strMenu.GetString(), nullptr);
 }
 
-void RemoveDesktopLink(const KxStringW& strFolder, const KxStringW& strProduct, Outcome& outcome)
+void RemoveDesktopLink(const KxProductLayout& layout, Outcome& outcome)
 {
-    KxStringW strLink = SpecialFolder(CSIDL_COMMON_DESKTOPDIRECTORY);
+    KxStringW strLink = layout.DesktopLink(KX_FOLDER_FIND);
     if (strLink.IsEmpty()) return;
-    strLink += strProduct;
-    strLink += L".lnk";
     if (GetFileAttributesW(strLink) == INVALID_FILE_ATTRIBUTES) return;
-    if (!SameName(LinkTarget(strLink), InFolder(strFolder, MAIN_PROGRAM_NAME))) return;
+    if (!SameName(LinkTarget(strLink), layout.MainProgram())) return;
     DeleteItem(strLink, outcome);
     SHChangeNotify(SHCNE_DELETE, SHCNF_PATHW, strLink.GetString(), nullptr);
 }
 
-// The uninstall key, in this program's own registry view: the installer of
-// the same build wrote it in its view, and both are PE32 (or both PE32+).
-void RemoveUninstallKey(const KxStringW& strFolder, const KxStringW& strProduct, Outcome& outcome)
+// The uninstall key, in the view the installer wrote it.
+void RemoveUninstallKey(const KxProductLayout& layout, Outcome& outcome)
 {
-    KxStringW strKey(UNINSTALL_KEY_BASE);
-    strKey += strProduct;
+    KxStringW strKey = layout.UninstallKey();
     HKEY hKey = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, strKey, 0, KEY_QUERY_VALUE, &hKey) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, strKey, 0, KEY_QUERY_VALUE | KX_UNINSTALL_KEY_VIEW, &hKey) != ERROR_SUCCESS)
+        return;
     WCHAR szLocation[MAX_PATH + 1] = {0};
     DWORD nType = 0, cb = sizeof(szLocation) - sizeof(WCHAR);
     LONG rc = RegQueryValueExW(hKey, L"InstallLocation", nullptr, &nType, reinterpret_cast<BYTE*>(szLocation), &cb);
     RegCloseKey(hKey);
-    if (rc != ERROR_SUCCESS || nType != REG_SZ || !SameFolder(KxStringW(szLocation), strFolder)) return;
-    rc = RegDeleteKeyW(HKEY_LOCAL_MACHINE, strKey);
+    if (rc != ERROR_SUCCESS || nType != REG_SZ || !SameFolder(KxStringW(szLocation), layout.Folder())) return;
+    rc = RegDeleteKeyExW(HKEY_LOCAL_MACHINE, strKey, KX_UNINSTALL_KEY_VIEW, 0);
     if (rc != ERROR_SUCCESS) {
         KxStringW strShown(L"HKEY_LOCAL_MACHINE\\");
         strShown += strKey;
@@ -116,9 +95,10 @@ void RemoveUninstallKey(const KxStringW& strFolder, const KxStringW& strProduct,
 
 void RemoveRegisteredItems(const KxStringW& strFolder, const KxStringW& strProduct, Outcome& outcome)
 {
+    KxProductLayout layout(strFolder, strProduct);
     CoInitialize(nullptr);
-    RemoveStartMenu(strFolder, strProduct, outcome);
-    RemoveDesktopLink(strFolder, strProduct, outcome);
+    RemoveStartMenu(layout, outcome);
+    RemoveDesktopLink(layout, outcome);
     CoUninitialize();
-    RemoveUninstallKey(strFolder, strProduct, outcome);
+    RemoveUninstallKey(layout, outcome);
 }

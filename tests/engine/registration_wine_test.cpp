@@ -3,12 +3,15 @@
 // held open without write sharing. check-shortcuts then reads the shortcut
 // files with lnkinfo.
 #include "enginetest.h"
+#include "installlog.h"
 #include "registration.h"
 
 #include <gtest/gtest.h>
 
 #include <shlobj.h>
 #include <string.h>
+
+#include <algorithm>
 
 using namespace kxtest;
 
@@ -122,6 +125,28 @@ TEST(RegistrationWine, NoProductNameWritesNoKeyAndNoShortcut)
     EXPECT_FALSE(Exists(programs + u".lnk"));
     EXPECT_FALSE(Exists(programs + u"卸载.lnk"));
     EXPECT_FALSE(Exists(Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\.lnk"));
+}
+
+// A folder where the desktop shortcut belongs: that step fails silently for
+// the user, the files stay installed, and the log names that step alone.
+TEST(RegistrationWine, FailedStepIsLoggedAndFilesStay)
+{
+    std::u16string link = Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\" + kProduct + u".lnk";
+    const wchar_t* pszLink = reinterpret_cast<const wchar_t*>(link.c_str());
+    DeleteFileW(pszLink);
+    ASSERT_TRUE(CreateDirectoryW(pszLink, nullptr));
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}},
+                                std::u16string(kProduct) + u";1.0");
+    RunResult r = RunInstall(pkg, tmp / "out");
+    RemoveDirectoryW(pszLink);
+    EXPECT_EQ(INSTALL_COMPLETED, r.Final().nCode);
+    EXPECT_TRUE(ReadBytes(tmp / "out" / "scrvelmo.exe") == Pattern(100, 1));
+    std::vector<std::string> log = LogLines(tmp / "out");
+    for (RegistrationStep step : {STEP_START_MENU, STEP_DESKTOP, STEP_UNINSTALL_KEY}) {
+        std::string line(KxStringA(RegistrationFailedText(step)));
+        EXPECT_EQ(step == STEP_DESKTOP ? 1 : 0, std::count(log.begin(), log.end(), line)) << int(step);
+    }
 }
 
 TEST(RegistrationWine, TargetHeldOpenWithoutWriteSharingGives60002)
