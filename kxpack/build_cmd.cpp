@@ -169,9 +169,13 @@ int UninstallerCommand(const Args& args)
     if (dir.empty()) return Error("uninstaller: the folder to list is missing", 2);
     std::string strError, strField;
     std::vector<SourceFile> files;
+    TempOutput tmp;
+    std::filesystem::path pathOut = std::filesystem::u8path(out);
     if (!TitleField(Utf8ToUtf16(title), strField, strError) ||
         !CollectFiles(std::filesystem::u8path(dir), files, strError) ||
-        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, std::filesystem::u8path(out), strError))
+        !tmp.Create(pathOut, "uninstall-tmp", strError) ||
+        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, tmp, strError) ||
+        !tmp.Commit(pathOut, strError))
         return Error(strError);
     return 0;
 }
