@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "folderrule.h"
+
 namespace {
 
 KXCHAR Lower(KXCHAR c)
@@ -30,15 +32,6 @@ const KXCHAR* ArgumentEnd(const KXCHAR* p)
     return p;
 }
 
-// "X:\..." or "\\server\share...": the folder box takes nothing else either.
-bool IsAbsolute(const KxStringW& str)
-{
-    if (str.GetLength() >= 3 && Lower(str.GetAt(0)) >= KXT('a') && Lower(str.GetAt(0)) <= KXT('z') &&
-        str.GetAt(1) == KXT(':') && (str.GetAt(2) == KXT('\\') || str.GetAt(2) == KXT('/')))
-        return true;
-    return str.GetLength() > 2 && str.GetAt(0) == KXT('\\') && str.GetAt(1) == KXT('\\');
-}
-
 SetupCommandLine Refuse(SetupCommandLine cmd, CommandLineError nError, const KXCHAR* pBegin, const KXCHAR* pEnd)
 {
     cmd.nError = nError;
@@ -62,7 +55,7 @@ SetupCommandLine TakeFolder(SetupCommandLine cmd, const KXCHAR* pArg, bool bQuot
     }
     while (pEnd > pPath && KxIsSpace(pEnd[-1])) --pEnd;
     KxStringW strDir(pPath, int(pEnd - pPath));
-    if (!IsAbsolute(strDir)) return Refuse(cmd, CMDLINE_RELATIVE_DIR, pArg, pEnd);
+    if (CheckInstallFolder(strDir) != FOLDER_OK) return Refuse(cmd, CMDLINE_RELATIVE_DIR, pArg, pEnd);
     cmd.strDir = strDir;
     return cmd;
 }

@@ -3,6 +3,7 @@
 #include <ole2.h>
 #include "commandline.h"
 #include "gdiplussession.h"
+#include "installfolder.h"
 #include "kxexitcode.h"
 #include "productname.h"
 #include "setupdlg.h"
@@ -24,7 +25,7 @@ void RefuseCommandLine(const SetupCommandLine& cmd)
 {
     if (cmd.bSilent)
         return;
-    KxStringW strText(cmd.nError == CMDLINE_RELATIVE_DIR ? L"安装目录必须是完整路径: " : L"无法识别的命令行参数: ");
+    KxStringW strText(cmd.nError == CMDLINE_RELATIVE_DIR ? INSTALL_FOLDER_REFUSED_TEXT : L"无法识别的命令行参数: ");
     strText += cmd.strOffending;
     strText += L"\n\n可用参数: /S 静默安装, /D=安装目录(完整路径, 放在最后)";
     MessageBoxW(nullptr, strText, L"提示", MB_OK | MB_ICONWARNING);

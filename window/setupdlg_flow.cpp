@@ -6,6 +6,7 @@
 #include <string.h>
 #include <wchar.h>
 #include "diskspace.h"
+#include "folderrule.h"
 #include "installfolder.h"
 #include "kxsystem.h"
 #include "productfiles.h"
@@ -23,6 +24,13 @@ const wchar_t kInstallingElsewhereText[] = L"该产品的另一个安装或卸�
 
 void CTarnuVelmoInDlg::StartInstallation()
 {
+    KxStringW strFolder = FolderText();
+    if (CheckInstallFolder(strFolder) != FOLDER_OK) {
+        KxStringW strText(INSTALL_FOLDER_REFUSED_TEXT);
+        strText += strFolder;
+        MessageBoxW(m_hWnd, strText, L"提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (IsProductRunning()) {
         MessageBoxW(m_hWnd, L"" MAIN_PROGRAM_NAME L"正在运行,请先退出", L"提示", MB_OK);
         return;
@@ -35,7 +43,7 @@ void CTarnuVelmoInDlg::StartInstallation()
     }
     SetTimer(TIMER_REPORTS, 60);
 
-    KxStringA strDirAnsi(FolderText().GetString());
+    KxStringA strDirAnsi(strFolder.GetString());
     m_installation.SetInstallDir(strDirAnsi.GetString());
     m_installation.m_pSink = this;
     SetState(SETUP_INSTALLING);
