@@ -7,6 +7,8 @@
 #include "rollbackrecord.h"
 
 Installation::Installation() : m_pSink(nullptr),
+                               m_bHeldPackage(false),
+                               m_hPackage(INVALID_HANDLE_VALUE),
                                m_bPacing(true)
 {
 }
@@ -29,6 +31,12 @@ int Installation::SetInstallDir(const char* pszDir)
 void Installation::SetPackagePath(const KXCHAR* pszPath)
 {
     m_strPackagePath = pszPath;
+}
+
+void Installation::SetPackageHandle(HANDLE hPackage)
+{
+    m_bHeldPackage = true;
+    m_hPackage = hPackage;
 }
 
 void Installation::SetPacing(bool bPacing)
@@ -66,7 +74,9 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
     ExtractionContext context;
     context.pLog = &m_fileLog;
     context.strInstallDir = m_strInstallDir;
-    context.strPackagePath = GetPackagePath();
+    context.bHeldPackage = m_bHeldPackage;
+    context.hPackage = m_hPackage;
+    if (!m_bHeldPackage) context.strPackagePath = GetPackagePath();
     context.bPacing = m_bPacing;
     context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
     context.isStopped = [pParam]() { return IsStopRequested(pParam); };

@@ -5,6 +5,7 @@
 #include "gdiplussession.h"
 #include "installfolder.h"
 #include "kxexitcode.h"
+#include "ownpackage.h"
 #include "productname.h"
 #include "setupdlg.h"
 #include "silentinstall.h"
@@ -12,12 +13,11 @@
 namespace {
 
 // The name that the shortcuts and the uninstall entry carry, from the title
-// field of the package behind this program.
+// field of the package behind this program (empty when it is not held).
 void LoadOwnProductName()
 {
-    KXCHAR szPath[2048] = {0};
-    GetModuleFileNameW(nullptr, szPath, 2048);
-    LoadProductName(szPath);
+    PackageFile package;
+    if (package.Open(OwnPackage())) LoadProductName(package);
 }
 
 // A refused command line: said in a message box unless no window may show.
@@ -35,6 +35,8 @@ void RefuseCommandLine(const SetupCommandLine& cmd)
 
 BOOL CTarnuVelmoInApp::InitInstance()
 {
+    // Before anything reads it: from here on the file cannot be swapped.
+    HoldOwnPackage();
     SetupCommandLine cmd = ParseSetupCommandLine(GetCommandLineW());
     if (cmd.nError != CMDLINE_OK) {
         RefuseCommandLine(cmd);

@@ -9,6 +9,7 @@
 #include "folderrule.h"
 #include "installfolder.h"
 #include "kxsystem.h"
+#include "ownpackage.h"
 #include "productfiles.h"
 #include "productrunning.h"
 #include "progresssums.h"
@@ -46,6 +47,7 @@ void CTarnuVelmoInDlg::StartInstallation()
     KxStringA strDirAnsi(strFolder.GetString());
     m_installation.SetInstallDir(strDirAnsi.GetString());
     m_installation.m_pSink = this;
+    m_installation.SetPackageHandle(OwnPackage());
     SetState(SETUP_INSTALLING);
     // Without its thread the job would never send the final report that
     // ends the Installing state: fail the run instead.

@@ -2,6 +2,7 @@
 #include "installation.h"
 #include "installfolder.h"
 #include "kxexitcode.h"
+#include "ownpackage.h"
 #include "kxproductmutex.h"
 #include "productrunning.h"
 #include "registration.h"
@@ -48,6 +49,7 @@ int RunSilentInstall(const KxStringW& strDir)
     SilentSink sink;
     Installation job;
     job.SetPacing(false);
+    job.SetPackageHandle(OwnPackage());
     job.m_pSink = &sink;
     // The job takes its folder through the ANSI code page, as from the dialog.
     KxStringA strDirAnsi(strDir.IsEmpty() ? SystemDefaultInstallDir().GetString() : strDir.GetString());
