@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "gbk.h"
 #include "packagerecord.h"
+#include "productversion.h"
 #include "textconv.h"
 #include "titlefield.h"
 
@@ -47,6 +48,7 @@ public:
         int nCount = m_ini.GetFileCount();
         m_entries.resize(size_t(nCount > 0 ? nCount : 0));
         for (int i = 0; i < nCount; ++i) ReadPackageEntry(m_ini, i, m_entries[size_t(i)]);
+        m_version = Utf16ToUtf8(ReadPackageVersion(m_ini));
         return true;
     }
 
@@ -99,6 +101,7 @@ public:
     }
 
     const std::string& Title() const { return m_title; }
+    const std::string& Version() const { return m_version; }  // empty: none
     DWORD ManifestAt() const { return m_nManifestAt; }
     DWORD End() const { return m_file.GetEnd(); }
     const std::vector<PackageEntry>& Entries() const { return m_entries; }
@@ -120,6 +123,7 @@ private:
     PackageFile m_file;
     KxIniFile m_ini;
     std::string m_title;
+    std::string m_version;
     DWORD m_nManifestAt = 0;
     std::vector<PackageEntry> m_entries;
     RecordWalk m_walk;
@@ -159,6 +163,7 @@ int ListCommand(const Args& args)
     Package package(path);
     if (!package.Load(strError)) return Error(strError);
     printf("title: %s\n", package.Title().c_str());
+    printf("version: %s\n", package.Version().empty() ? "none" : package.Version().c_str());
     printf("manifest: %lu bytes at %lu\n", (unsigned long)(package.End() - PACKAGE_TRAILER_SIZE - package.ManifestAt()),
            (unsigned long)package.ManifestAt());
     printf("entries: %zu\n", package.Entries().size());

@@ -1,12 +1,13 @@
 #include "packformat.h"
 
-#include "uninstalllist.h"
+#include "packagetrailer.h"
+#include "productversion.h"
 
 namespace kxpack {
 
 void PutU32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    AppendLe32(out, v);
 }
 
 void PutU16(Bytes& out, uint16_t v)
@@ -49,7 +50,7 @@ std::u16string Num(int64_t v)
 
 }  // namespace
 
-Bytes ManifestText(const std::vector<ManifestEntry>& entries)
+Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion)
 {
     std::u16string text;
     text += u"[FileCount]\r\n";
@@ -64,6 +65,10 @@ Bytes ManifestText(const std::vector<ManifestEntry>& entries)
         AppendLine(text, "fileziplen", Num(e.nZipLen));
         AppendLine(text, "relativepath", e.strRelativePath);
         AppendLine(text, "filename", e.strFileName);
+    }
+    if (!strVersion.empty()) {
+        AppendAscii(text, "\r\n[" PACKAGE_PRODUCT_SECTION "]\r\n");
+        AppendLine(text, PACKAGE_VERSION_KEY, strVersion);
     }
     Bytes out = {0xFF, 0xFE};
     out.reserve(2 + text.size() * 2);

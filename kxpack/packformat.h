@@ -33,7 +33,9 @@ uint32_t GetU32(const uint8_t* p);
 uint16_t GetU16(const uint8_t* p);
 
 // The manifest text: UTF-16LE with byte-order mark, CR LF after every line.
-Bytes ManifestText(const std::vector<ManifestEntry>& entries);
+// The product's version, when there is one, follows the entries in a
+// section of its own (productversion.h).
+Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion = std::u16string());
 
 // The 144-byte trailer. titleBytes must already be at most 127 bytes; longer
 // text is cut so that the field always keeps its NUL.

@@ -3,6 +3,7 @@
 #include "entryname.h"
 #include "gbk.h"
 #include "packformat.h"
+#include "packversion.h"
 #include "productfiles.h"
 #include "setaside.h"
 #include "uninstallerwriter.h"
@@ -57,6 +58,12 @@ bool Fail(std::string& strError, const std::string& msg)
 {
     strError = msg;
     return false;
+}
+
+BuildStatus Stop(std::string& strError, const std::string& msg, BuildStatus status = BUILD_FAILED)
+{
+    strError = msg;
+    return status;
 }
 
 KxStringW Kx(const std::u16string& s)
@@ -246,7 +253,7 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     RecordWriter records(out, files, entries, nStubSize);
     if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) return false;
 
-    Bytes text = ManifestText(entries);
+    Bytes text = ManifestText(entries, ProductVersionOf(files));
     Bytes block;
     Compressor compressor(opts.effort);
     if (!compressor.CompressBlock(text.data(), text.size(), block))
@@ -355,22 +362,22 @@ std::string PathToUtf8(const fs::path& p)
     return std::string(s.begin(), s.end());
 }
 
-bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller)
+BuildStatus BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller)
 {
     if (pbAddedUninstaller) *pbAddedUninstaller = false;
     std::string strTitle;
-    if (!TitleField(opts.strTitle, strTitle, strError)) return false;
+    if (!TitleField(opts.strTitle, strTitle, strError)) return BUILD_FAILED;
 
     std::error_code ec;
     if (!fs::is_regular_file(opts.pathStub, ec))
-        return Fail(strError, PathToUtf8(opts.pathStub) + ": stub not found");
+        return Stop(strError, PathToUtf8(opts.pathStub) + ": stub not found");
     uint64_t nStubSize = fs::file_size(opts.pathStub, ec);
-    if (ec) return Fail(strError, PathToUtf8(opts.pathStub) + ": " + ec.message());
+    if (ec) return Stop(strError, PathToUtf8(opts.pathStub) + ": " + ec.message());
     if (!NameIsFaithful(opts.pathOut.filename().u16string()))
-        return Fail(strError, PathToUtf8(opts.pathOut) + ": output name cannot be stored");
+        return Stop(strError, PathToUtf8(opts.pathOut) + ": output name cannot be stored");
 
     std::vector<SourceFile> files;
-    if (!CollectFiles(opts.pathDir, files, strError)) return false;
+    if (!CollectFiles(opts.pathDir, files, strError)) return BUILD_FAILED;
     // A folder without an uninstaller gets the generated one, made for
     // exactly these files; it exists only while the package is written.
     TempOutput tmpUninstaller;
@@ -379,25 +386,26 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAdded
     if (bAdd) {
         if (!tmpUninstaller.Create(opts.pathOut, "uninstall-tmp", strError) ||
             !WriteUninstaller(opts.pathUninstallerStub, strTitle, files, tmpUninstaller, strError))
-            return false;
+            return BUILD_FAILED;
         AddGenerated(files, tmpUninstaller, strUninstaller);
     }
-    std::string strMissing;
+    std::u16string strMissing;
     if (!opts.bAllowMissingPrograms)
         for (const char16_t* name : {u"" MAIN_PROGRAM_NAME, u"" UNINSTALLER_NAME})
-            if (!HasTopLevel(files, name))
-                strMissing = PathToUtf8(opts.pathDir) + ": no " + PathToUtf8(fs::path(std::u16string(name))) +
-                             " at the top (--allow-missing to build anyway)";
-    if (!strMissing.empty()) return Fail(strError, strMissing);
+            if (!HasTopLevel(files, name)) strMissing = name;
+    if (!strMissing.empty())
+        return Stop(strError, PathToUtf8(opts.pathDir) + ": no " + PathToUtf8(fs::path(strMissing)) +
+                                  " at the top (--allow-missing to build anyway)",
+                    strMissing == strUninstaller ? BUILD_NO_UNINSTALLER : BUILD_FAILED);
     uint64_t nTotal = nStubSize;
     for (const SourceFile& f : files) nTotal += f.nSize;
-    if (nTotal >= kLimit) return Fail(strError, PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB");
+    if (nTotal >= kLimit) return Stop(strError, PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB");
     TempOutput tmp;
     if (!tmp.Create(opts.pathOut, "kxpack-tmp", strError) ||
         !WritePackage(opts, strTitle, nStubSize, files, tmp, strError) || !tmp.Commit(opts.pathOut, strError))
-        return false;
+        return BUILD_FAILED;
     if (pbAddedUninstaller) *pbAddedUninstaller = bAdd;
-    return true;
+    return BUILD_DONE;
 }
 
 }  // namespace kxpack

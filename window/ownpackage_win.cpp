@@ -1,5 +1,7 @@
 #include "ownpackage.h"
 
+#include "modulepath.h"
+
 #include <psapi.h>
 
 namespace {
@@ -45,10 +47,9 @@ bool IsRunningImageFile(HANDLE hFile)
 
 HANDLE HoldOwnPackage()
 {
-    WCHAR szPath[kNameChars] = {0};
-    DWORD nPath = GetModuleFileNameW(nullptr, szPath, kNameChars);
-    if (nPath == 0 || nPath >= kNameChars) return INVALID_HANDLE_VALUE;
-    HANDLE h = CreateFileW(szPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+    KxStringW strPath = KxModulePath();
+    if (strPath.IsEmpty()) return INVALID_HANDLE_VALUE;
+    HANDLE h = CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     if (h != INVALID_HANDLE_VALUE && !IsRunningImageFile(h)) {
         CloseHandle(h);

@@ -5,6 +5,7 @@
 #include "gdiplussession.h"
 #include "installfolder.h"
 #include "kxexitcode.h"
+#include "modulepath.h"
 #include "ownpackage.h"
 #include "productname.h"
 #include "setupdlg.h"
@@ -21,7 +22,7 @@ void LoadOwnProductName()
 }
 
 // A refused command line: said in a message box unless no window may show.
-void RefuseCommandLine(const SetupCommandLine& cmd)
+void RefuseCommandLine(const CommandLine& cmd)
 {
     if (cmd.bSilent)
         return;
@@ -37,7 +38,7 @@ BOOL CTarnuVelmoInApp::InitInstance()
 {
     // Before anything reads it: from here on the file cannot be swapped.
     HoldOwnPackage();
-    SetupCommandLine cmd = ParseSetupCommandLine(GetCommandLineW());
+    CommandLine cmd = ParseCommandLine(GetCommandLineW(), CMDLINE_INSTALLER, KxModulePath());
     if (cmd.nError != CMDLINE_OK) {
         RefuseCommandLine(cmd);
         m_nExitCode = KX_EXIT_BAD_ARGUMENTS;

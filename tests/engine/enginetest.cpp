@@ -126,7 +126,7 @@ fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16st
     opts.strTitle = title;
     opts.bAllowMissingPrograms = true;
     std::string strError;
-    EXPECT_TRUE(kxpack::BuildPackage(opts, strError)) << strError;
+    EXPECT_EQ(kxpack::BUILD_DONE, kxpack::BuildPackage(opts, strError)) << strError;
     return out;
 }
 
@@ -174,6 +174,44 @@ Bytes PeStub(bool bPlus, size_t nOverlay)
     PutU32At(b, nSection + 36, 0x60000020);
     b[0x200] = 0xC3;  // ret
     b.insert(b.end(), nOverlay, 'o');
+    return b;
+}
+
+Bytes VersionBlock(uint32_t nProductMs, uint32_t nProductLs)
+{
+    Bytes b(40 + 52 + 8, 0);
+    PutU16At(b, 0, uint16_t(b.size()));
+    PutU16At(b, 2, 52);
+    const char key[] = "VS_VERSION_INFO";
+    for (size_t i = 0; i < sizeof(key); ++i) PutU16At(b, 6 + 2 * i, uint8_t(key[i]));
+    PutU32At(b, 40, 0xFEEF04BD);
+    PutU32At(b, 44, 0x00010000);
+    PutU32At(b, 48, 0x00090009);
+    PutU32At(b, 52, 0x00090009);
+    PutU32At(b, 56, nProductMs);
+    PutU32At(b, 60, nProductLs);
+    return b;
+}
+
+Bytes PeWithVersion(bool bPlus, uint32_t nProductMs, uint32_t nProductLs)
+{
+    Bytes b = PeStub(bPlus);
+    const uint32_t nRva = 0x1000 + uint32_t(kPeResourceAt - 0x200);
+    // Three levels (type, name, language), one entry each: id, then the
+    // next level's offset with the high bit set, or the data entry's.
+    const uint32_t levels[3][2] = {{16, 0x80000018}, {1, 0x80000030}, {0x804, 0x48}};
+    for (size_t i = 0; i < 3; ++i) {
+        PutU16At(b, kPeResourceAt + 0x18 * i + 14, 1);
+        PutU32At(b, kPeResourceAt + 0x18 * i + 16, levels[i][0]);
+        PutU32At(b, kPeResourceAt + 0x18 * i + 20, levels[i][1]);
+    }
+    Bytes block = VersionBlock(nProductMs, nProductLs);
+    PutU32At(b, kPeVersionDataEntryAt, nRva + 0x58);
+    PutU32At(b, kPeVersionDataEntryAt + 4, uint32_t(block.size()));
+    std::copy(block.begin(), block.end(), b.begin() + kPeVersionBlockAt);
+    size_t nDir = kPeOptionalAt + (bPlus ? 112 : 96) + 2 * 8;
+    PutU32At(b, nDir, nRva);
+    PutU32At(b, nDir + 4, uint32_t(0x58 + block.size()));
     return b;
 }
 

@@ -91,6 +91,18 @@ void SetManifestValue(std::u16string& text, int nEntry, const std::string& key, 
 // 0x200 bytes, followed by nOverlay bytes that are no part of the image.
 Bytes PeStub(bool bPlus, size_t nOverlay = 0);
 
+// A version resource block as a resource compiler lays it out: file version
+// 9.9.9.9, the product version's two DWORDs given, an empty child area.
+Bytes VersionBlock(uint32_t nProductMs, uint32_t nProductLs);
+// PeStub with a resource directory in its section holding that block as
+// RT_VERSION, id 1, language 0x804.
+Bytes PeWithVersion(bool bPlus, uint32_t nProductMs, uint32_t nProductLs);
+// Where PeWithVersion's resource directory starts in the file, and where
+// its data entry and block lie (offsets in the file).
+const size_t kPeResourceAt = 0x210;
+const size_t kPeVersionDataEntryAt = kPeResourceAt + 0x48;
+const size_t kPeVersionBlockAt = kPeResourceAt + 0x58;
+
 // A manifest entry naming relativepath + filename, the rest zero.
 PackageEntry Entry(const char16_t* pszDir, const char16_t* pszName);
 const size_t kPeOptionalAt = 0x40 + 4 + 20;

@@ -54,7 +54,7 @@ TEST_P(PlantedTest, VictimUnchangedAndOutputIsOurs)
     mode_t old = umask(0);
 #endif
     std::string strError;
-    bool bBuilt = kxpack::BuildPackage(opts, strError);
+    bool bBuilt = kxpack::BuildPackage(opts, strError) == kxpack::BUILD_DONE;
 #ifndef _WIN32
     umask(old);
 #endif

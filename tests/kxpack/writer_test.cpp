@@ -19,7 +19,7 @@ struct Built {
     TempDir tmp;
     kxpack::BuildOptions opts;
     std::string strError;
-    bool bOk = false;
+    kxpack::BuildStatus status = kxpack::BUILD_FAILED;
 
     explicit Built(const FileSet& files, const std::u16string& title = u"KxTest", unsigned nThreads = 0,
                    bool bAllowMissing = true)
@@ -35,8 +35,8 @@ struct Built {
     }
     bool Build()
     {
-        bOk = kxpack::BuildPackage(opts, strError);
-        return bOk;
+        status = kxpack::BuildPackage(opts, strError);
+        return status == kxpack::BUILD_DONE;
     }
     std::vector<fs::path> Leftovers() const
     {
@@ -50,6 +50,31 @@ struct Built {
 FileSet Sample()
 {
     return {{"scrvelmo.exe", Pattern(70000, 1)}, {"Uninstall.exe", Pattern(3000, 2)}, {"language/zh.dll", Pattern(32768 * 2, 3)}, {"a/b/empty.txt", {}}, {"B.txt", Pattern(1, 4)}};
+}
+
+// The product's version closes the manifest in a section of its own; a
+// scrvelmo.exe without one, or none at all, leaves the manifest as before.
+TEST(Writer, ProductVersionAfterTheEntries)
+{
+    const struct {
+        const char* pszWhat;
+        Bytes program;
+        std::u16string strTail;
+    } cases[] = {
+        {"with a version", PeWithVersion(true, (1u << 16) | 2, 3), u"filename=scrvelmo.exe\r\n\r\n[Product]\r\nVersion=1.2.0.3\r\n"},
+        {"a program without one", PeStub(false), u"filename=scrvelmo.exe\r\n"},
+        {"not a program", Pattern(500, 5), u"filename=scrvelmo.exe\r\n"},
+    };
+    for (const auto& c : cases) {
+        Built b({{"scrvelmo.exe", c.program}, {"Uninstall.exe", Pattern(10, 2)}});
+        ASSERT_TRUE(b.Build()) << b.strError;
+        Layout l = ReadLayout(ReadBytes(b.opts.pathOut));
+        ASSERT_GE(l.strManifest.size(), c.strTail.size());
+        EXPECT_EQ(c.strTail, l.strManifest.substr(l.strManifest.size() - c.strTail.size())) << c.pszWhat;
+    }
+    Built none({{"readme.txt", Pattern(10, 2)}});
+    ASSERT_TRUE(none.Build()) << none.strError;
+    EXPECT_EQ(std::u16string::npos, ReadLayout(ReadBytes(none.opts.pathOut)).strManifest.find(u"[Product]"));
 }
 
 TEST(Writer, LayoutOfAPackage)
@@ -188,6 +213,9 @@ struct Refusal {
     std::function<void(Built&)> setup;
     const char* pszMessagePart;
     bool bPosixNames = false;  // names Windows cannot hold at all
+    // kxpack build adds a hint on the uninstaller program when the folder
+    // lacks Uninstall.exe, on this status alone.
+    kxpack::BuildStatus status = kxpack::BUILD_FAILED;
 };
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
@@ -200,6 +228,7 @@ TEST_P(RefusalTest, RefusesAndLeavesNothing)
     Built b(Sample());
     GetParam().setup(b);
     EXPECT_FALSE(b.Build());
+    EXPECT_EQ(GetParam().status, b.status);
     EXPECT_NE(std::string::npos, b.strError.find(GetParam().pszMessagePart)) << b.strError;
     EXPECT_TRUE(b.Leftovers().empty());
 }
@@ -230,7 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
                     b.opts.bAllowMissingPrograms = false;
                     fs::remove(b.tmp / "src" / "Uninstall.exe");
                 },
-                "Uninstall.exe"},
+                "Uninstall.exe", false, kxpack::BUILD_NO_UNINSTALLER},
+        Refusal{"MissingBothPrograms",
+                [](Built& b) {
+                    b.opts.bAllowMissingPrograms = false;
+                    fs::remove(b.tmp / "src" / "scrvelmo.exe");
+                    fs::remove(b.tmp / "src" / "Uninstall.exe");
+                },
+                "Uninstall.exe", false, kxpack::BUILD_NO_UNINSTALLER},
         Refusal{"TwoGiB",
                 [](Built& b) {
                     std::ofstream(b.tmp / "src" / "huge.bin").close();
