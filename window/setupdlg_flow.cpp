@@ -11,7 +11,6 @@
 #include "kxsystem.h"
 #include "ownpackage.h"
 #include "productfiles.h"
-#include "productrunning.h"
 #include "progresssums.h"
 #include "registration.h"
 #include "resource.h"
@@ -32,26 +31,24 @@ void CTarnuVelmoInDlg::StartInstallation()
         MessageBoxW(m_hWnd, strText, L"提示", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (IsProductRunning()) {
+    // Refused before the folder or the log is touched.
+    m_installation.SetPackageHandle(OwnPackage());
+    Installation::BeginResult nBegin = m_installation.Begin(strFolder, this);
+    if (nBegin == Installation::BEGIN_PRODUCT_RUNNING) {
         MessageBoxW(m_hWnd, L"" MAIN_PROGRAM_NAME L"正在运行,请先退出", L"提示", MB_OK);
         return;
     }
-    // Refused before the folder or the log is touched. A system that gives no
-    // mutex at all does not stop the installation.
-    if (m_productMutex.Claim(ProductNameW()) == KxProductMutex::HELD_ELSEWHERE) {
+    if (nBegin == Installation::BEGIN_IN_PROGRESS) {
         MessageBoxW(m_hWnd, kInstallingElsewhereText, L"提示", MB_OK);
         return;
     }
+    // The job's reports wait in the queue until the timer drains them, after
+    // the state below is set.
     SetTimer(TIMER_REPORTS, 60);
-
-    KxStringA strDirAnsi(strFolder.GetString());
-    m_installation.SetInstallDir(strDirAnsi.GetString());
-    m_installation.m_pSink = this;
-    m_installation.SetPackageHandle(OwnPackage());
     SetState(SETUP_INSTALLING);
     // Without its thread the job would never send the final report that
     // ends the Installing state: fail the run instead.
-    if (!m_installation.StartThread())
+    if (nBegin == Installation::BEGIN_NO_THREAD)
         OnInstallMsg(INSTALL_EXCEPTION, nullptr);
 
     m_btnInstall.EnableWindow(FALSE);
