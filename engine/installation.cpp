@@ -54,8 +54,9 @@ int Installation::SetInstallDir(const char* pszDir)
     if (!pszDir) return 1;
     m_strInstallDir = pszDir;
     m_strInstallDir = WithBackslash(m_strInstallDir);
-    EnsureFolder(m_strInstallDir);
-    OpenInstallLog(m_fileLog, m_strInstallDir);
+    m_strRefused.Empty();
+    if (m_tree.OpenRoot(m_strInstallDir, true) == SAFE_LINK || OpenInstallLog(m_fileLog, m_tree) == SAFE_LINK)
+        m_strRefused = m_tree.LinkPath();
     return 0;
 }
 
@@ -107,10 +108,11 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
     context.hPackage = m_hPackage;
     if (!m_bHeldPackage) context.strPackagePath = GetPackagePath();
     context.bPacing = m_bPacing;
+    context.strRefused = m_strRefused;
     context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
     context.isStopped = [pParam]() { return IsStopRequested(pParam); };
     // Outside the try: an exception anywhere in the run is rolled back too.
-    RollbackRecord record;
+    RollbackRecord record(m_tree);
     try {
         WriteLogLine(m_fileLog, "Start Uncompress");
         Extraction run(context, record);

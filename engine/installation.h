@@ -8,6 +8,7 @@
 #include "kxproductmutex.h"
 #include "kxstring.h"
 #include "kxthreads.h"
+#include "safefile.h"
 
 class IInstallSink {
 public:
@@ -46,6 +47,8 @@ public:
 
     // ANSI folder text; null returns 1 and changes nothing. Otherwise stores the
     // folder with a trailing "\", creates it, opens the log there, returns 0.
+    // A junction or symbolic link at the folder or the log is kept for the
+    // run to refuse.
     int SetInstallDir(const char* pszDir);
 
     // The package to read; the running executable file when never set.
@@ -81,4 +84,6 @@ private:
     bool m_bHeldPackage;
     HANDLE m_hPackage;
     bool m_bPacing;
+    KxSafeTree m_tree;        // the installation folder, held
+    KxStringW m_strRefused;   // where SetInstallDir found a link
 };

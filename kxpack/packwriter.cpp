@@ -275,8 +275,8 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     Bytes text = ManifestText(entries, ProductVersionOf(files), extra);
     Bytes block;
     Compressor compressor(opts.effort);
-    if (!compressor.CompressBlock(text.data(), text.size(), block))
-        return Fail(strError, "compressor: out of memory");
+    bool bBlock = opts.bSolid ? SolidManifestBlock(text, block) : compressor.CompressBlock(text.data(), text.size(), block);
+    if (!bBlock) return Fail(strError, "compressor: out of memory");
     if (!records.Put(block, strError)) return false;
     if (!records.Put(Trailer(uint32_t(text.size()), uint32_t(block.size()), strTitle), strError))
         return false;

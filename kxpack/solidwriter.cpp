@@ -3,6 +3,7 @@
 #include "solidlayout.h"
 
 #include <LzmaEnc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -264,6 +265,17 @@ bool WriteSolidStreams(std::ostream& out, uint64_t& nPos, const std::vector<Sour
         streams.push_back(s);
     }
     if (onProgress) onProgress(nTotal, nTotal);
+    return true;
+}
+
+bool SolidManifestBlock(const Bytes& text, Bytes& block)
+{
+    uLongf nLen = compressBound(uLong(text.size()));
+    block.clear();
+    PutU32(block, uint32_t(text.size()));
+    block.resize(4 + nLen);
+    if (compress2(block.data() + 4, &nLen, text.data(), uLong(text.size()), Z_BEST_COMPRESSION) != Z_OK) return false;
+    block.resize(4 + nLen);
     return true;
 }
 
