@@ -45,9 +45,8 @@ bool Extraction::Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData)
     if (!strLog.IsEmpty()) LogLine(*m_context.pLog, strLog);
     m_out.Close();
     m_pSolid.reset();
-    m_package.Close();
-    m_record.Undo(*m_context.pLog);
-    m_context.report(nCode, pszData);
+    m_nFailureCode = nCode;
+    m_strFailureText = pszData ? KxStringW(pszData) : KxStringW();
     return false;
 }
 

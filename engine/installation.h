@@ -10,6 +10,8 @@
 #include "kxthreads.h"
 #include "safefile.h"
 
+class RollbackRecord;
+
 class IInstallSink {
 public:
     // Called on the job's thread; the return value is ignored.
@@ -67,6 +69,8 @@ public:
     bool IsRunning();
 
     int Run(_THREADPARAM* pParam) override;
+    // The run: extraction, then on success the post-install steps and the
+    // record's commit, else the record's undo; then the one final report.
     void UncompressAll(_THREADPARAM* pParam);
 
     KxFileEx m_fileLog;
@@ -75,6 +79,10 @@ public:
 private:
     KxStringW GetPackagePath() const;
     void Report(int nCode, const void* pData);
+    // The files into the folder; INSTALL_COMPLETED or the failure's code and text.
+    int Extract(_THREADPARAM* pParam, RollbackRecord& record, unsigned long long& ullBytes, KxStringW& strText);
+    // Shortcuts and the uninstall entry: they fail silently, the files stay.
+    void RegisterProduct(unsigned long long ullBytes);
 
     IInstallSink* m_pSink;
     HANDLE m_hThread;
