@@ -45,9 +45,8 @@ bool Extraction::Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData)
     if (!strLog.IsEmpty()) LogLine(*m_context.pLog, strLog);
     m_out.Close();
     m_pSolid.reset();
-    m_package.Close();
-    m_record.Undo(*m_context.pLog);
-    m_context.report(nCode, pszData);
+    m_nFailureCode = nCode;
+    m_strFailureText = pszData ? KxStringW(pszData) : KxStringW();
     return false;
 }
 
@@ -55,7 +54,12 @@ bool Extraction::Open()
 {
     if (!m_context.strRefused.IsEmpty())
         return Fail(LinkRefusedLine(m_context.strRefused), INSTALL_PATH_FAILED, m_context.strRefused);
-    m_package.Open(m_context.strPackagePath);
+    // A held package that could not be held or is not the running program's
+    // file is refused; a package by path fails on its checks below.
+    if (m_context.bHeldPackage && !m_package.Open(m_context.hPackage))
+        return Fail(Text(KXT("Package refused: not the file of the running installer")), INSTALL_READ_FAILED,
+                    MANIFEST_NAME);
+    if (!m_context.bHeldPackage) m_package.Open(m_context.strPackagePath);
     ManifestResult result = ReadManifest(m_package, m_text);
     const KXCHAR* pszManifest = MANIFEST_NAME;
     switch (result) {

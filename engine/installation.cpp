@@ -10,6 +10,8 @@
 
 Installation::Installation() : m_pSink(nullptr),
                                m_hThread(nullptr),
+                               m_bHeldPackage(false),
+                               m_hPackage(INVALID_HANDLE_VALUE),
                                m_bPacing(true)
 {
 }
@@ -63,6 +65,12 @@ void Installation::SetPackagePath(const KXCHAR* pszPath)
     m_strPackagePath = pszPath;
 }
 
+void Installation::SetPackageHandle(HANDLE hPackage)
+{
+    m_bHeldPackage = true;
+    m_hPackage = hPackage;
+}
+
 void Installation::SetPacing(bool bPacing)
 {
     m_bPacing = bPacing;
@@ -91,47 +99,73 @@ int Installation::Run(_THREADPARAM* pParam)
     return 0;
 }
 
-void Installation::UncompressAll(_THREADPARAM* pParam)
+int Installation::Extract(_THREADPARAM* pParam, RollbackRecord& record, unsigned long long& ullBytes,
+                          KxStringW& strText)
 {
     ExtractionContext context;
     context.pLog = &m_fileLog;
     context.strInstallDir = m_strInstallDir;
-    context.strPackagePath = GetPackagePath();
+    context.bHeldPackage = m_bHeldPackage;
+    context.hPackage = m_hPackage;
+    if (!m_bHeldPackage) context.strPackagePath = GetPackagePath();
     context.bPacing = m_bPacing;
     context.strRefused = m_strRefused;
     context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
     context.isStopped = [pParam]() { return IsStopRequested(pParam); };
+    WriteLogLine(m_fileLog, "Start Uncompress");
+    Extraction run(context, record);
+    bool bOk = run.Open();
+    int nCount = bOk ? run.GetCount() : 0;
+    if (bOk && !IsStopRequested(pParam)) {
+        if (nCount > 0) run.SendTotal(nCount);
+        for (int i = 0; bOk && i < nCount; ++i) {
+            if (IsStopRequested(pParam)) break;
+            bOk = run.ExtractEntry(i);
+        }
+    }
+    if (bOk) ullBytes = run.TotalBytes(nCount);
+    run.Close();
+    strText = run.FailureText();
+    return bOk ? INSTALL_COMPLETED : run.FailureCode();
+}
+
+void Installation::RegisterProduct(unsigned long long ullBytes)
+{
+    // A package kxpack did not make may carry a name that would put the
+    // shortcuts loose or write into the key that lists every program: then
+    // the files stay installed and nothing is named after it.
+    char szWhy[256];
+    if (!CheckProductNameFor(szWhy, sizeof(szWhy))) {
+        WriteLogLine(m_fileLog, szWhy);
+        return;
+    }
+    CreateStartMenuLinks(m_strInstallDir);
+    CreateDesktopLink(m_strInstallDir);
+    RegisterUninstall(m_strInstallDir, ullBytes);
+}
+
+void Installation::UncompressAll(_THREADPARAM* pParam)
+{
     // Outside the try: an exception anywhere in the run is rolled back too.
     RollbackRecord record(m_tree);
+    unsigned long long ullBytes = 0;
+    KxStringW strText;
+    int nCode;
     try {
-        WriteLogLine(m_fileLog, "Start Uncompress");
-        Extraction run(context, record);
-        if (!run.Open()) return;
-        int nCount = run.GetCount();
-        if (!IsStopRequested(pParam)) {
-            if (nCount > 0) run.SendTotal(nCount);
-            for (int i = 0; i < nCount; ++i) {
-                if (IsStopRequested(pParam)) break;
-                if (!run.ExtractEntry(i)) return;
-            }
-        }
-        unsigned long long ullBytes = run.TotalBytes(nCount);
-        run.Close();
-        // A package kxpack did not make may carry a name that would put the
-        // shortcuts loose or write into the key that lists every program:
-        // then the files stay installed and nothing is named after it.
-        record.Commit(m_fileLog);
-        char szWhy[256];
-        if (CheckProductNameFor(szWhy, sizeof(szWhy))) {
-            CreateStartMenuLinks(m_strInstallDir);
-            CreateDesktopLink(m_strInstallDir);
-            RegisterUninstall(m_strInstallDir, ullBytes);
-        } else {
-            WriteLogLine(m_fileLog, szWhy);
-        }
-        Report(INSTALL_COMPLETED, nullptr);
+        nCode = Extract(pParam, record, ullBytes, strText);
     } catch (...) {
-        record.Undo(m_fileLog);
-        Report(INSTALL_EXCEPTION, nullptr);
+        nCode = INSTALL_EXCEPTION;
+        strText = KxStringW();
     }
+    if (nCode == INSTALL_COMPLETED) {
+        try {
+            RegisterProduct(ullBytes);
+        } catch (...) {
+            WriteLogLine(m_fileLog, "post-install steps failed");
+        }
+        record.Commit(m_fileLog);
+    } else {
+        record.Undo(m_fileLog);
+    }
+    Report(nCode, strText.IsEmpty() ? nullptr : strText.GetString());
 }

@@ -10,6 +10,8 @@
 #include "kxthreads.h"
 #include "safefile.h"
 
+class RollbackRecord;
+
 class IInstallSink {
 public:
     // Called on the job's thread; the return value is ignored.
@@ -53,6 +55,10 @@ public:
 
     // The package to read; the running executable file when never set.
     void SetPackagePath(const KXCHAR* pszPath);
+    // The package as the installer holds it, open from its start-up
+    // (INVALID_HANDLE_VALUE: it could not be held, and the run is refused).
+    // Read through this handle only; it stays open after the run.
+    void SetPackageHandle(HANDLE hPackage);
     // The 2 ms pause after each chunk paces the installer's progress strip;
     // only the command-line tool's benchmark mode turns it off.
     void SetPacing(bool bPacing);
@@ -63,6 +69,8 @@ public:
     bool IsRunning();
 
     int Run(_THREADPARAM* pParam) override;
+    // The run: extraction, then on success the post-install steps and the
+    // record's commit, else the record's undo; then the one final report.
     void UncompressAll(_THREADPARAM* pParam);
 
     KxFileEx m_fileLog;
@@ -71,12 +79,18 @@ public:
 private:
     KxStringW GetPackagePath() const;
     void Report(int nCode, const void* pData);
+    // The files into the folder; INSTALL_COMPLETED or the failure's code and text.
+    int Extract(_THREADPARAM* pParam, RollbackRecord& record, unsigned long long& ullBytes, KxStringW& strText);
+    // Shortcuts and the uninstall entry: they fail silently, the files stay.
+    void RegisterProduct(unsigned long long ullBytes);
 
     IInstallSink* m_pSink;
     HANDLE m_hThread;
     KxProductMutex m_productMutex;
 
     KxStringW m_strPackagePath;
+    bool m_bHeldPackage;
+    HANDLE m_hPackage;
     bool m_bPacing;
     KxSafeTree m_tree;        // the installation folder, held
     KxStringW m_strRefused;   // where SetInstallDir found a link

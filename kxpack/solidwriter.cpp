@@ -59,16 +59,12 @@ public:
             const SourceFile& f = m_files[i];
             uint64_t nIn = nAt - m_starts[i];
             if (i != m_nOpen) {
-                m_in.close();
-                m_in.clear();
-                m_in.open(f.path, std::ios::binary);
-                if (!m_in) return Fail(strError, PathToUtf8(f.path) + ": cannot open for reading");
+                m_nOpen = size_t(-1);
+                if (!m_in.Open(f.path, f.id, strError)) return false;
                 m_nOpen = i;
             }
             size_t n = size_t(std::min<uint64_t>(nLen, f.nSize - nIn));
-            m_in.seekg(std::streamoff(nIn));
-            m_in.read(reinterpret_cast<char*>(pOut), std::streamsize(n));
-            if (size_t(m_in.gcount()) != n) return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
+            if (!m_in.Seek(nIn) || !m_in.ReadExactly(pOut, n)) return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
             pOut += n;
             nLen -= n;
             nAt += n;
@@ -86,7 +82,7 @@ private:
     const std::vector<SourceFile>& m_files;
     std::vector<uint64_t> m_starts;
     uint64_t m_nTotal = 0;
-    std::ifstream m_in;
+    SourceReader m_in;
     size_t m_nOpen = size_t(-1);
 };
 
@@ -217,7 +213,7 @@ private:
 
 }  // namespace
 
-bool WriteSolidStreams(std::ofstream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
+bool WriteSolidStreams(std::ostream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
                        SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
                        std::vector<SolidStream>& streams, std::string& strError)
 {

@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "foldcase.h"
+#include "folderrule.h"
 
 namespace {
 
@@ -100,18 +101,10 @@ bool IsSwitch(const KXCHAR* p, const KXCHAR* pEnd, const char* pszName)
     return pEnd - p == n + 2 && p[0] == KXT('"') && StartsWith(p + 1, pszName) && p[n + 1] == KXT('"');
 }
 
-// "X:\..." or "\\server\share...": the folder box takes nothing else either.
-bool IsAbsolute(const KxStringW& str)
-{
-    if (str.GetLength() >= 3 && Lower(str.GetAt(0)) >= KXT('a') && Lower(str.GetAt(0)) <= KXT('z') &&
-        str.GetAt(1) == KXT(':') && (str.GetAt(2) == KXT('\\') || str.GetAt(2) == KXT('/')))
-        return true;
-    return str.GetLength() > 2 && str.GetAt(0) == KXT('\\') && str.GetAt(1) == KXT('\\');
-}
-
+// A plain absolute folder (folderrule.h): the folder box takes nothing else either.
 CommandLineError AbsoluteFolder(const KxStringW& str)
 {
-    return IsAbsolute(str) ? CMDLINE_OK : CMDLINE_RELATIVE_DIR;
+    return CheckInstallFolder(str) == FOLDER_OK ? CMDLINE_OK : CMDLINE_RELATIVE_DIR;
 }
 
 CommandLineError DecimalNumber(const KxStringW& str)

@@ -3,8 +3,10 @@
 #include <ole2.h>
 #include "commandline.h"
 #include "gdiplussession.h"
+#include "installfolder.h"
 #include "kxexitcode.h"
 #include "modulepath.h"
+#include "ownpackage.h"
 #include "productname.h"
 #include "setupdlg.h"
 #include "silentinstall.h"
@@ -12,10 +14,11 @@
 namespace {
 
 // The name that the shortcuts and the uninstall entry carry, from the title
-// field of the package behind this program.
+// field of the package behind this program (empty when it is not held).
 void LoadOwnProductName()
 {
-    LoadProductName(KxModulePath());
+    PackageFile package;
+    if (package.Open(OwnPackage())) LoadProductName(package);
 }
 
 // A refused command line: said in a message box unless no window may show.
@@ -23,7 +26,7 @@ void RefuseCommandLine(const CommandLine& cmd)
 {
     if (cmd.bSilent)
         return;
-    KxStringW strText(cmd.nError == CMDLINE_RELATIVE_DIR ? L"安装目录必须是完整路径: " : L"无法识别的命令行参数: ");
+    KxStringW strText(cmd.nError == CMDLINE_RELATIVE_DIR ? INSTALL_FOLDER_REFUSED_TEXT : L"无法识别的命令行参数: ");
     strText += cmd.strOffending;
     strText += L"\n\n可用参数: /S 静默安装, /D=安装目录(完整路径, 放在最后)";
     MessageBoxW(nullptr, strText, L"提示", MB_OK | MB_ICONWARNING);
@@ -33,6 +36,8 @@ void RefuseCommandLine(const CommandLine& cmd)
 
 BOOL CTarnuVelmoInApp::InitInstance()
 {
+    // Before anything reads it: from here on the file cannot be swapped.
+    HoldOwnPackage();
     CommandLine cmd = ParseCommandLine(GetCommandLineW(), CMDLINE_INSTALLER, KxModulePath());
     if (cmd.nError != CMDLINE_OK) {
         RefuseCommandLine(cmd);

@@ -39,11 +39,11 @@ class Case:
         """Before the case: a failed run keeps its folder for reading; the next one starts without it."""
         shutil.rmtree(self.session.unix_path(self.folder), ignore_errors=True)
 
-    def product(self, big_bytes=0):
+    def copy_product(self, big_bytes=0):
         return kxe2e.product_copy(self.session.builddir, os.path.join(self.work, "product"), big_bytes)
 
     def installer(self, title, big_bytes=0):
-        product = self.product(big_bytes)
+        product = self.copy_product(big_bytes)
         return self.session.pack(title, product, os.path.join(self.work, "setup.exe"), *self.pack_options), product
 
     def clean_up(self):

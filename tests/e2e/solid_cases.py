@@ -22,8 +22,8 @@ MEDIA_BYTES = 2 << 20
 class Case(silent_cases.Case):
     pack_options = ("--solid",)
 
-    def product(self, big_bytes=0):
-        product = super().product(big_bytes)
+    def copy_product(self, big_bytes=0):
+        product = super().copy_product(big_bytes)
         os.truncate(os.path.join(product, "media", "intro.bin"), MEDIA_BYTES)
         return product
 
