@@ -70,4 +70,28 @@ TEST(ProductVersion, KeptInASectionOfItsOwn)
     EXPECT_EQ(u"", VersionOfManifest(entries + u"[FileInfo0]\r\nVersion=1.2.3.4\r\n")) << "another section";
 }
 
+// The installer reads the version of the package behind it before anything
+// shows; a package without one, or no package at all, gives none.
+TEST(ProductVersion, ReadFromTheInstallersPackage)
+{
+    TempDir tmp;
+    const struct {
+        const char* pszWhat;
+        FileSet files;
+        std::u16string strVersion;
+    } cases[] = {
+        {"a versioned program", {{"scrvelmo.exe", PeWithVersion(false, 3u << 16 | 1, 7)}}, u"3.1.0.7"},
+        {"a program without a version", {{"scrvelmo.exe", PeStub(false)}}, u""},
+        {"no program", {{"readme.txt", Pattern(10, 1)}}, u""},
+    };
+    for (const auto& c : cases) {
+        std::u16string path = BuildPackage(tmp, c.files).u16string();
+        EXPECT_EQ(c.strVersion, U16(ReadPackageVersion(reinterpret_cast<const KXCHAR*>(path.c_str())).GetString()))
+            << c.pszWhat;
+    }
+    WriteBytes(tmp / "plain.exe", PeStub(false));
+    std::u16string plain = (tmp / "plain.exe").u16string();
+    EXPECT_EQ(u"", U16(ReadPackageVersion(reinterpret_cast<const KXCHAR*>(plain.c_str())).GetString()));
+}
+
 }  // namespace
