@@ -2,6 +2,7 @@
 
 #include "extraction.h"
 #include "installlog.h"
+#include "modulepath.h"
 #include "productname.h"
 #include "registration.h"
 #include "rollbackrecord.h"
@@ -39,9 +40,7 @@ void Installation::SetPacing(bool bPacing)
 KxStringW Installation::GetPackagePath() const
 {
     if (!m_strPackagePath.IsEmpty()) return m_strPackagePath;
-    KXCHAR szPath[2048] = {0};
-    GetModuleFileNameW(nullptr, szPath, 2048);
-    return KxStringW(szPath);
+    return KxModulePath();
 }
 
 void Installation::Report(int nCode, const void* pData)

@@ -7,13 +7,6 @@
 
 char g_szProductName[128] = {0};
 
-KxStringW WithBackslash(const KxStringW& strDir)
-{
-    KxStringW str = strDir;
-    if (str.IsEmpty() || str.GetAt(str.GetLength() - 1) != KXT('\\')) str += KXT('\\');
-    return str;
-}
-
 KxStringW ProductNameW()
 {
     return KxStringW(g_szProductName);

@@ -4,6 +4,7 @@
 
 #include "kxstring.h"
 #include "productfiles.h"
+#include "samename.h"
 
 // The product name in the ANSI code page, NUL-terminated: the title field's
 // text before its first ";". Written once by start-up, read here.
@@ -25,7 +26,6 @@ bool CreateLinkFile(const KxStringW& strTarget, const KxStringW& strLinkPath);
 
 // The texts the steps build, kept apart from the platform calls so that they
 // can be checked on every platform.
-KxStringW WithBackslash(const KxStringW& strDir);
 KxStringW ProductNameW();
 KxStringW UninstallKeyPath();
 enum UninstallValueType { UNINSTALL_SZ, UNINSTALL_DWORD };

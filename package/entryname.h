@@ -5,6 +5,7 @@
 // removes anything.
 #pragma once
 
+#include "foldcase.h"
 #include "kxstring.h"
 
 #include <set>
@@ -36,13 +37,6 @@ bool IsSafeEntryPath(const KxStringW& strRelativePath, const KxStringW& strFileN
 // The product's name names a Start Menu folder, shortcut files and a key
 // under ...\Uninstall\: one non-empty name by the rules above, "\" included.
 NameRule CheckProductName(const KxStringW& strName);
-
-// The character Windows compares c as when it ignores case in names: its
-// simple uppercase where that uppercase lowercases back to c, for Basic
-// Latin, Latin-1, Latin Extended-A/B and Additional, Greek, Cyrillic and the
-// fullwidth forms; every other unit unchanged.
-KXCHAR FoldCase(KXCHAR c);
-KxStringW FoldCase(const KxStringW& str);
 
 // The paths of a package's entries, to find two that would be one file on
 // Windows: equal ignoring case, or a file where another entry needs a folder.

@@ -1,6 +1,6 @@
 #include "setaside.h"
 
-#include "entryname.h"
+#include "foldcase.h"
 
 KxStringW SetAsideName(const KxStringW& strPath, int nTry)
 {

@@ -1,6 +1,10 @@
 #include "folderremoval_win.h"
 
+#include "setaside.h"
+
 #include <windows.h>
+
+#include <vector>
 
 namespace {
 
@@ -80,11 +84,34 @@ void RemoveFolder(const KxStringW& strFolder, const KxStringW& strRel, Outcome& 
         outcome.Fail(strPath, ReasonOf(nError), nError);
 }
 
+// The kept copies an installation killed midway left of the listed strRel.
+void RemoveKeptCopies(const KxStringW& strFolder, const KxStringW& strRel, Outcome& outcome)
+{
+    if (GoesThroughLink(strFolder, strRel)) return;
+    int nName = strRel.GetLength();
+    while (nName > 0 && strRel.GetAt(nName - 1) != L'\\') --nName;
+    KxStringW strPattern = strFolder;
+    strPattern += strRel;
+    strPattern += SET_ASIDE_MARK L"*";
+    WIN32_FIND_DATAW fd;
+    HANDLE hFind = FindFirstFileW(strPattern, &fd);
+    if (hFind == INVALID_HANDLE_VALUE) return;
+    std::vector<KxStringW> found;
+    do {
+        KxStringW strName = strRel.Left(nName);
+        strName += fd.cFileName;
+        if (IsKeptCopyOf(strName, strRel)) found.push_back(strName);
+    } while (FindNextFileW(hFind, &fd));
+    FindClose(hFind);
+    for (const KxStringW& strName : found) RemoveFile(strFolder, strName, outcome);
+}
+
 }  // namespace
 
 void RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome& outcome)
 {
     for (const KxStringW& strRel : plan.files) RemoveFile(strFolder, strRel, outcome);
+    for (const KxStringW& strRel : plan.keptCopiesOf) RemoveKeptCopies(strFolder, strRel, outcome);
     for (const KxStringW& strRel : plan.folders) RemoveFolder(strFolder, strRel, outcome);
 }
 

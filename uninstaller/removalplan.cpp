@@ -1,17 +1,12 @@
 #include "removalplan.h"
 
+#include "foldcase.h"
 #include "productfiles.h"
+#include "setaside.h"
 
 #include <algorithm>
 
 namespace {
-
-KxStringW Lower(const KxStringW& str)
-{
-    KxStringW strLower = str;
-    strLower.MakeLower();
-    return strLower;
-}
 
 int Depth(const KxStringW& strFolder)
 {
@@ -20,14 +15,7 @@ int Depth(const KxStringW& strFolder)
     return n;
 }
 
-KxStringW WithSlash(const KxStringW& strDir)
-{
-    KxStringW str = strDir;
-    if (!str.IsEmpty() && str.GetAt(str.GetLength() - 1) != KXT('\\')) str += KXT('\\');
-    return str;
-}
-
-// A name and its lower-case form, which orders and compares it.
+// A name and its folded form (Windows' letter-case rule), which orders and compares it.
 struct Named {
     KxStringW strName;
     KxStringW strKey;
@@ -35,7 +23,7 @@ struct Named {
 
 Named MakeNamed(const KxStringW& strName)
 {
-    return Named{strName, Lower(strName)};
+    return Named{strName, FoldCase(strName)};
 }
 
 int Compare(const Named& a, const Named& b)
@@ -57,19 +45,22 @@ std::vector<KxStringW> SortedOnce(std::vector<Named>& names, Before before)
 
 }  // namespace
 
-bool SameName(const KxStringW& a, const KxStringW& b)
+bool IsKeptCopyOf(const KxStringW& strName, const KxStringW& strListed)
 {
-    return KxStrCmp(Lower(a).GetString(), Lower(b).GetString()) == 0;
-}
-
-bool SameFolder(const KxStringW& a, const KxStringW& b)
-{
-    return SameName(WithSlash(a), WithSlash(b));
+    KxStringW strMark(SET_ASIDE_MARK);
+    int nListed = strListed.GetLength(), nMarked = nListed + strMark.GetLength();
+    if (strName.GetLength() < nMarked || !SameName(strName.Left(nListed), strListed) ||
+        !SameName(strName.Mid(nListed, strMark.GetLength()), strMark))
+        return false;
+    for (int i = nMarked; i < strName.GetLength(); ++i)
+        if (strName.GetAt(i) < KXT('0') || strName.GetAt(i) > KXT('9')) return false;
+    return true;
 }
 
 void MakeRemovalPlan(const std::vector<PackageEntry>& entries, const KxStringW& strSelfName, RemovalPlan& plan)
 {
     std::vector<Named> files, folders;
+    plan.keptCopiesOf.clear();
     for (const PackageEntry& e : entries) {
         // Joined as the installer joins them, with nothing put between: the
         // entry check passed this very text.
@@ -77,6 +68,7 @@ void MakeRemovalPlan(const std::vector<PackageEntry>& entries, const KxStringW& 
         strPath += e.strFileName;
         for (int i = 0; i < strPath.GetLength(); ++i)
             if (strPath.GetAt(i) == KXT('\\')) folders.push_back(MakeNamed(strPath.Left(i + 1)));
+        plan.keptCopiesOf.push_back(strPath);
         // The uninstaller itself is never planned: it goes last, apart.
         if (!SameName(strPath, strSelfName)) files.push_back(MakeNamed(strPath));
     }
@@ -94,6 +86,7 @@ UninstallListResult PlanFromList(PackageFile& file, const KxStringW& strSelfName
 {
     plan.files.clear();
     plan.folders.clear();
+    plan.keptCopiesOf.clear();
     UninstallListResult result = ReadUninstallList(file, list);
     if (result == UNINSTALL_LIST_OK) MakeRemovalPlan(list.entries, strSelfName, plan);
     return result;

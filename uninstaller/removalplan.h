@@ -4,6 +4,7 @@
 // plan's.
 #pragma once
 
+#include "samename.h"
 #include "uninstalllist.h"
 
 #include <vector>
@@ -15,19 +16,20 @@ struct RemovalPlan {
     // Every folder the list implies, with its trailing "\", deepest first,
     // each once; removed only when empty.
     std::vector<KxStringW> folders;
+    // Every listed file, the uninstaller too: the kept copies an installation
+    // killed midway left of them (setaside.h) are the product's, not the
+    // user's, and go with them.
+    std::vector<KxStringW> keptCopiesOf;
 };
 
 // The plan for entries; strSelfName: the uninstaller's own file name.
 void MakeRemovalPlan(const std::vector<PackageEntry>& entries, const KxStringW& strSelfName, RemovalPlan& plan);
 
+// Whether strName (a path relative to the folder) is a kept copy of the
+// listed strListed: its name, the mark and nothing but digits, letter case aside.
+bool IsKeptCopyOf(const KxStringW& strName, const KxStringW& strListed);
+
 // Reads the list from file and, only when it is accepted, makes the plan:
 // for a refused list the plan stays empty.
 UninstallListResult PlanFromList(PackageFile& file, const KxStringW& strSelfName, UninstallList& list,
                                  RemovalPlan& plan);
-
-// Whether two names or paths are the same, letter case aside.
-bool SameName(const KxStringW& a, const KxStringW& b);
-// Whether two folder paths name the same folder: letter case and one
-// trailing "\" aside (InstallLocation is written with it, a folder may be
-// given without).
-bool SameFolder(const KxStringW& a, const KxStringW& b);

@@ -1,6 +1,8 @@
 #include "selfremoval_win.h"
 
+#include "commandline.h"
 #include "kxexitcode.h"
+#include "modulepath.h"
 
 #include <windows.h>
 #include <string.h>
@@ -64,7 +66,7 @@ bool HandOffSelfRemoval(const KxStringW& strSelf)
             // the same in its handle table.
             KxStringW strLine(L"\"");
             strLine += strCopy;
-            strLine += L"\" " SELF_REMOVAL_SWITCH L" ";
+            strLine += L"\" " SELF_REMOVAL_SWITCH " ";
             strLine.AppendInt(int(ULONG_PTR(hSelf)));
             strLine += L" \"";
             strLine += strSelf;
@@ -91,12 +93,11 @@ bool HandOffSelfRemoval(const KxStringW& strSelf)
 
 int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller)
 {
-    WCHAR szSelf[MAX_PATH] = {0};
-    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    KxStringW strSelf = KxModulePath();
     WaitForSingleObject(hWaitFor, kWaitForUninstallerMs);
     CloseHandle(hWaitFor);
-    if (!SameContents(KxStringW(szSelf), strUninstaller)) {
-        LeaveToRestart(KxStringW(szSelf));
+    if (strSelf.IsEmpty() || !SameContents(strSelf, strUninstaller)) {
+        LeaveToRestart(strSelf);
         return KX_EXIT_REFUSED;
     }
     bool bDeleted = false;
@@ -106,6 +107,6 @@ int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller)
     }
     if (!bDeleted) LeaveToRestart(strUninstaller);
     RemoveDirectoryW(FolderOf(strUninstaller));  // only when empty: the user's files keep it
-    LeaveToRestart(KxStringW(szSelf));
+    LeaveToRestart(strSelf);
     return bDeleted ? KX_EXIT_SUCCESS : KX_EXIT_PARTLY_REMOVED;
 }

@@ -12,11 +12,8 @@
 // which case strSelf and its folder are left to the next restart instead.
 bool HandOffSelfRemoval(const KxStringW& strSelf);
 
-// The copy's work: waits for the process hWaitFor, deletes strUninstaller
+// The copy's work (its switch: SELF_REMOVAL_SWITCH, commandline.h): waits for the process hWaitFor, deletes strUninstaller
 // (only when it holds this copy's bytes), then its folder if empty. Returns
 // 0, KX_EXIT_REFUSED for another file, or KX_EXIT_PARTLY_REMOVED when the
 // uninstaller could not be deleted.
 int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller);
-
-// The command-line switch that starts the copy's work.
-#define SELF_REMOVAL_SWITCH L"/kxfinish"

@@ -3,8 +3,8 @@
 #include "folderremoval_win.h"
 #include "kxexitcode.h"
 #include "kxproductmutex.h"
-#include "kxsystem.h"
-#include "productfiles.h"
+#include "modulepath.h"
+#include "productrunning.h"
 #include "registereditems_win.h"
 #include "selfremoval_win.h"
 
@@ -22,7 +22,6 @@ public:
     int Run();
 
 private:
-    bool ProductRuns() const;
     bool RefusedAsRunning() const;
     bool Confirm() const;
     void Tell(const KxStringW& strText, UINT nIcon) const;
@@ -64,19 +63,9 @@ KxStringW Job::Product(const WCHAR* pszFormat) const
     return Formatted(pszFormat, m_strProduct);
 }
 
-bool Job::ProductRuns() const
-{
-    KxProcessList list;
-    GetProcessList(list);
-    KxStringW strMain(MAIN_PROGRAM_NAME);
-    for (auto* p = list.GetHeadNode(); p; p = p->pNext)
-        if (SameName(KxStringW(p->data.szExeFile), strMain)) return true;
-    return false;
-}
-
 bool Job::RefusedAsRunning() const
 {
-    if (!ProductRuns()) return false;
+    if (!IsProductRunning()) return false;
     Tell(Product(L"“%s”正在运行。请先退出它，再卸载。"), MB_ICONWARNING);
     return true;
 }
@@ -126,19 +115,17 @@ KxStringW Job::Summary() const
 
 int Job::Run()
 {
-    WCHAR szSelf[32768] = {0};
-    DWORD nLen = GetModuleFileNameW(nullptr, szSelf, 32768);
-    if (nLen == 0 || nLen >= 32768) return KX_EXIT_REFUSED;
-    m_strSelf = szSelf;
-    const WCHAR* pszName = wcsrchr(szSelf, L'\\');
-    if (!pszName) return KX_EXIT_REFUSED;
-    m_strFolder = m_strSelf.Left(int(pszName - szSelf) + 1);
-    m_strSelfName = KxStringW(pszName + 1);
+    m_strSelf = KxModulePath();
+    int nName = m_strSelf.GetLength();
+    while (nName > 0 && m_strSelf.GetAt(nName - 1) != L'\\') --nName;
+    if (nName == 0) return KX_EXIT_REFUSED;
+    m_strFolder = m_strSelf.Left(nName);
+    m_strSelfName = m_strSelf.Mid(nName, m_strSelf.GetLength() - nName);
 
     PackageFile file;
     UninstallList list;
     RemovalPlan plan;
-    UninstallListResult result = file.Open(szSelf) ? PlanFromList(file, m_strSelfName, list, plan)
+    UninstallListResult result = file.Open(m_strSelf) ? PlanFromList(file, m_strSelfName, list, plan)
                                                    : UNINSTALL_LIST_MISSING;
     file.Close();
     if (result != UNINSTALL_LIST_OK) {

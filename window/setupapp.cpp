@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "gdiplussession.h"
 #include "kxexitcode.h"
+#include "modulepath.h"
 #include "productname.h"
 #include "setupdlg.h"
 #include "silentinstall.h"
@@ -14,13 +15,11 @@ namespace {
 // field of the package behind this program.
 void LoadOwnProductName()
 {
-    KXCHAR szPath[2048] = {0};
-    GetModuleFileNameW(nullptr, szPath, 2048);
-    LoadProductName(szPath);
+    LoadProductName(KxModulePath());
 }
 
 // A refused command line: said in a message box unless no window may show.
-void RefuseCommandLine(const SetupCommandLine& cmd)
+void RefuseCommandLine(const CommandLine& cmd)
 {
     if (cmd.bSilent)
         return;
@@ -34,7 +33,7 @@ void RefuseCommandLine(const SetupCommandLine& cmd)
 
 BOOL CTarnuVelmoInApp::InitInstance()
 {
-    SetupCommandLine cmd = ParseSetupCommandLine(GetCommandLineW());
+    CommandLine cmd = ParseCommandLine(GetCommandLineW(), CMDLINE_INSTALLER, KxModulePath());
     if (cmd.nError != CMDLINE_OK) {
         RefuseCommandLine(cmd);
         m_nExitCode = KX_EXIT_BAD_ARGUMENTS;

@@ -78,20 +78,51 @@ TEST(RemovalPlan, NothingPlannedForARefusedList)
     }
 }
 
-TEST(RemovalPlan, SameFolderIgnoresCaseAndOneTrailingBackslash)
+// Names that differ only in letter case are one file on Windows, by its own
+// rule, also natively: ß is not SS, final ς is not Σ, ı is not I.
+TEST(RemovalPlan, NonAsciiNamesFoldAsWindowsFoldsThem)
+{
+    RemovalPlan plan;
+    MakeRemovalPlan({Entry(u"Ä\\", u"École.txt"), Entry(u"ä\\", u"école.TXT"), Entry(u"", u"ΣΟΦΊΑ"),
+                     Entry(u"", u"σοφία"), Entry(u"", u"ς"), Entry(u"ДАННЫЕ\\", u"Ё"), Entry(u"данные\\", u"ё"),
+                     Entry(u"", u"ＡＢ"), Entry(u"", u"ａｂ"), Entry(u"", u"STRAßE"), Entry(u"", u"STRASSE"),
+                     Entry(u"", u"ı"), Entry(u"", u"I")},
+                    K(u"Uninstall.exe"), plan);
+    EXPECT_EQ((std::vector<std::u16string>{u"I", u"installlog.txt", u"STRASSE", u"STRAßE", u"Ä\\École.txt", u"ı",
+                                           u"ΣΟΦΊΑ", u"ς", u"ДАННЫЕ\\Ё", u"ＡＢ"}),
+              U16s(plan.files));
+    EXPECT_EQ((std::vector<std::u16string>{u"Ä\\", u"ДАННЫЕ\\"}), U16s(plan.folders));
+}
+
+// A killed installation leaves kept copies (NAME.~kxkept, NAME.~kxkeptN) of
+// the files it replaced: the product's, removed with the listed file.
+TEST(RemovalPlan, KeptCopiesOfListedFiles)
 {
     const struct {
-        const char16_t* a;
-        const char16_t* b;
-        bool bSame;
+        const char16_t* pszName;
+        const char16_t* pszListed;
+        bool bKept;
     } cases[] = {
-        {u"C:\\Program Files\\示例\\", u"c:\\program files\\示例", true},
-        {u"C:\\A\\", u"C:\\A\\", true},
-        {u"C:\\A\\", u"C:\\A\\B\\", false},
-        {u"C:\\A", u"C:\\AB", false},
-        {u"C:\\A\\\\", u"C:\\A", false},
+        {u"scrvelmo.exe.~kxkept", u"scrvelmo.exe", true},
+        {u"scrvelmo.exe.~kxkept12", u"scrvelmo.exe", true},
+        {u"SCRVELMO.EXE.~KXKEPT", u"scrvelmo.exe", true},
+        {u"数据\\Ä.txt.~kxkept", u"数据\\ä.txt", true},
+        {u"数据\\Σ.~kxkept3", u"数据\\σ", true},
+        {u"scrvelmo.exe", u"scrvelmo.exe", false},
+        {u"scrvelmo.exe.~kxkeptx", u"scrvelmo.exe", false},
+        {u"scrvelmo.exe.~kxkept1x", u"scrvelmo.exe", false},
+        {u"scrvelmo.exe.~kxkep", u"scrvelmo.exe", false},
+        {u"xscrvelmo.exe.~kxkept", u"scrvelmo.exe", false},
+        {u"scrvelmo.exex.~kxkept", u"scrvelmo.exe", false},
+        {u"数据\\ς.~kxkept", u"数据\\σ", false},
+        {u"other\\scrvelmo.exe.~kxkept", u"scrvelmo.exe", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.bSame, SameFolder(K(c.a), K(c.b))) << Ansi(c.a) << " | " << Ansi(c.b);
+    for (const auto& c : cases)
+        EXPECT_EQ(c.bKept, IsKeptCopyOf(K(c.pszName), K(c.pszListed))) << Ansi(c.pszName);
+    // Every listed file's copies are sought, the uninstaller's own too.
+    RemovalPlan plan;
+    MakeRemovalPlan({Entry(u"", u"Uninstall.exe"), Entry(u"a\\", u"b")}, K(u"Uninstall.exe"), plan);
+    EXPECT_EQ((std::vector<std::u16string>{u"Uninstall.exe", u"a\\b"}), U16s(plan.keptCopiesOf));
 }
 
 }  // namespace

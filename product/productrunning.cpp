@@ -1,15 +1,19 @@
 #include "productrunning.h"
-#include <wchar.h>
+
+#include "kxstring.h"
 #include "kxsystem.h"
 #include "productfiles.h"
 
+bool IsProductProgramName(const KXCHAR* pszExeFile)
+{
+    return KxStrCmp(pszExeFile, KxStringW(MAIN_PROGRAM_NAME).GetString()) == 0;
+}
+
 bool IsProductRunning()
 {
-    const wchar_t* pszProgram = L"" MAIN_PROGRAM_NAME;
     KxProcessList list;
     GetProcessList(list);
     for (KxProcessList::Node* p = list.GetHeadNode(); p; p = p->pNext)
-        if (wcscmp(p->data.szExeFile, pszProgram) == 0)
-            return true;
+        if (IsProductProgramName(p->data.szExeFile)) return true;
     return false;
 }
