@@ -1,5 +1,6 @@
 #include "setuptarget.h"
 
+#include "commandline.h"
 #include "productversion.h"
 
 SetupTarget DecideSetupTarget(const KxStringW& strCommandDir, const InstalledProduct& installed,

@@ -2,14 +2,12 @@
 // start, before any window shows: the folder named with /D= wins, else the
 // folder of the product already installed (so that an upgrade replaces it
 // in place), else the default rule. A package older than the product
-// installed is refused, unless the administrator allows the downgrade.
+// installed is refused, unless the administrator allows the downgrade
+// (ALLOW_DOWNGRADE_SWITCH, commandline.h).
 #pragma once
 
 #include "installedproduct.h"
 #include "kxstring.h"
-
-// The administrator's switch that lets an older package install.
-#define ALLOW_DOWNGRADE_SWITCH "/ALLOWDOWNGRADE"
 
 struct SetupTarget {
     KxStringW strFolder;      // the folder to propose or install into; empty: the default rule
