@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include "productfiles.h"
+#include "packagetrailer.h"
 #include "removalplan.h"
 #include "scratchfolder.h"
 #include "signedlayout.h"

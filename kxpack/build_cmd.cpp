@@ -1,3 +1,4 @@
+#include "buildargs.h"
 #include "commands.h"
 #include "packagefile.h"
 #include "packwriter.h"
@@ -7,7 +8,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "productfiles.h"
 
@@ -40,13 +40,6 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-bool TakeValue(const Args& args, size_t& i, std::string& value)
-{
-    if (i + 1 >= args.size()) return false;
-    value = args[++i];
-    return true;
-}
-
 #ifndef KXPACK_BUILT_INSTALLER
 #define KXPACK_BUILT_INSTALLER nullptr
 #endif
@@ -59,47 +52,29 @@ std::string UninstallerProgram(const std::string& strGiven)
     return FindProgram(KXPACK_UNINSTALLER_PROGRAM, strGiven, KXPACK_BUILT_UNINSTALLER);
 }
 
+// "no NAME found", naming the build tree's file when there was one to look for.
+std::string NotFound(const char* pszName, const char* pszBuilt)
+{
+    std::string s = std::string("no ") + pszName + " found";
+    std::string built = BuiltProgram(pszBuilt);
+    if (!built.empty()) s += " (nor " + built + ")";
+    return s;
+}
+
 }  // namespace
 
 int BuildCommand(const Args& args)
 {
-    BuildOptions opts;
-    std::string stub, uninstaller, title, out, dir, threads;
-    bool bTitle = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--stub") {
-            if (!TakeValue(args, i, stub)) return Error("--stub needs a file", 2);
-        } else if (a == "--uninstaller-stub") {
-            if (!TakeValue(args, i, uninstaller)) return Error("--uninstaller-stub needs a file", 2);
-        } else if (a == "--title") {
-            if (!TakeValue(args, i, title)) return Error("--title needs a text", 2);
-            bTitle = true;
-        } else if (a == "-o") {
-            if (!TakeValue(args, i, out)) return Error("-o needs a file", 2);
-        } else if (a == "--threads") {
-            if (!TakeValue(args, i, threads)) return Error("--threads needs a number", 2);
-            char* pEnd = nullptr;
-            long n = strtol(threads.c_str(), &pEnd, 10);
-            if (*pEnd || n < 1 || n > 256) return Error("--threads: a number from 1 to 256", 2);
-            opts.nThreads = unsigned(n);
-        } else if (a == "--best") {
-            opts.effort = Effort::Best;
-        } else if (a == "--allow-missing") {
-            opts.bAllowMissingPrograms = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return Error("build: unknown option '" + a + "'", 2);
-        } else if (dir.empty()) {
-            dir = a;
-        } else {
-            return Error("build: one folder only ('" + a + "')", 2);
-        }
-    }
-    stub = FindProgram(KXPACK_INSTALLER_PROGRAM, stub, KXPACK_BUILT_INSTALLER);
-    if (stub.empty()) return Error("build: no " KXPACK_INSTALLER_PROGRAM " found; --stub STUB.exe names it", 2);
-    if (!bTitle) return Error("build: --title TITLE is required", 2);
-    if (out.empty()) return Error("build: -o OUT.exe is required", 2);
-    if (dir.empty()) return Error("build: the folder to pack is missing", 2);
+    BuildArgs cmd;
+    if (int nStatus = ReadBuildArgs(args, FOR_BUILD, "build", cmd)) return nStatus;
+    BuildOptions& opts = cmd.opts;
+    const std::string& title = cmd.strTitle;
+    const std::string& out = cmd.strOut;
+    const std::string& dir = cmd.strDir;
+    std::string stub = FindProgram(KXPACK_INSTALLER_PROGRAM, cmd.strStub, KXPACK_BUILT_INSTALLER);
+    if (stub.empty())
+        return Error("build: " + NotFound(KXPACK_INSTALLER_PROGRAM, KXPACK_BUILT_INSTALLER) +
+                         "; --stub STUB.exe names it", 2);
 
     // A signature covers the bytes before it: the package appended behind a
     // signed stub would break it, and its table would sit inside the installer.
@@ -114,21 +89,21 @@ int BuildCommand(const Args& args)
     opts.pathOut = std::filesystem::u8path(out);
     opts.pathDir = std::filesystem::u8path(dir);
     opts.strTitle = Utf8ToUtf16(title);
-    opts.pathUninstallerStub = std::filesystem::u8path(UninstallerProgram(uninstaller));
+    opts.pathUninstallerStub = std::filesystem::u8path(UninstallerProgram(cmd.strUninstaller));
     std::string strError;
-    bool bOk, bAdded = false;
+    bool bAdded = false;
+    BuildStatus status;
     if (StderrIsTerminal()) {
         ProgressBar bar;
         opts.onProgress = [&bar](uint64_t nDone, uint64_t nTotal) { bar.Show(nDone, nTotal); };
-        bOk = BuildPackage(opts, strError, &bAdded);
+        status = BuildPackage(opts, strError, &bAdded);
     } else {
-        bOk = BuildPackage(opts, strError, &bAdded);
+        status = BuildPackage(opts, strError, &bAdded);
     }
-    if (!bOk) {
-        if (opts.pathUninstallerStub.empty() && strError.find("no " UNINSTALLER_NAME) != std::string::npos)
-            strError += "; no " KXPACK_UNINSTALLER_PROGRAM " found to generate one (--uninstaller-stub)";
-        return Error(strError);
-    }
+    if (status == BUILD_NO_UNINSTALLER)
+        strError += "; " + NotFound(KXPACK_UNINSTALLER_PROGRAM, KXPACK_BUILT_UNINSTALLER) +
+                    " to generate one (--uninstaller-stub)";
+    if (status != BUILD_DONE) return Error(strError);
     if (bAdded)
         printf("kxpack: %s has no " UNINSTALLER_NAME " at its top: added the generated uninstaller (%s)\n",
                dir.c_str(), PathToUtf8(opts.pathUninstallerStub).c_str());
@@ -142,36 +117,17 @@ int BuildCommand(const Args& args)
 
 int UninstallerCommand(const Args& args)
 {
-    std::string uninstaller, title, out, dir;
-    bool bTitle = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--uninstaller-stub") {
-            if (!TakeValue(args, i, uninstaller)) return Error("--uninstaller-stub needs a file", 2);
-        } else if (a == "--title") {
-            if (!TakeValue(args, i, title)) return Error("--title needs a text", 2);
-            bTitle = true;
-        } else if (a == "-o") {
-            if (!TakeValue(args, i, out)) return Error("-o needs a file", 2);
-        } else if (!a.empty() && a[0] == '-') {
-            return Error("uninstaller: unknown option '" + a + "'", 2);
-        } else if (dir.empty()) {
-            dir = a;
-        } else {
-            return Error("uninstaller: one folder only ('" + a + "')", 2);
-        }
-    }
-    std::string stub = UninstallerProgram(uninstaller);
+    BuildArgs cmd;
+    if (int nStatus = ReadBuildArgs(args, FOR_UNINSTALLER, "uninstaller", cmd)) return nStatus;
+    std::string stub = UninstallerProgram(cmd.strUninstaller);
     if (stub.empty())
-        return Error("uninstaller: no " KXPACK_UNINSTALLER_PROGRAM " found; --uninstaller-stub names it", 2);
-    if (!bTitle) return Error("uninstaller: --title TITLE is required", 2);
-    if (out.empty()) return Error("uninstaller: -o OUT.exe is required", 2);
-    if (dir.empty()) return Error("uninstaller: the folder to list is missing", 2);
+        return Error("uninstaller: " + NotFound(KXPACK_UNINSTALLER_PROGRAM, KXPACK_BUILT_UNINSTALLER) +
+                         "; --uninstaller-stub names it", 2);
     std::string strError, strField;
     std::vector<SourceFile> files;
-    if (!TitleField(Utf8ToUtf16(title), strField, strError) ||
-        !CollectFiles(std::filesystem::u8path(dir), files, strError) ||
-        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, std::filesystem::u8path(out), strError))
+    if (!TitleField(Utf8ToUtf16(cmd.strTitle), strField, strError) ||
+        !CollectFiles(std::filesystem::u8path(cmd.strDir), files, strError) ||
+        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, std::filesystem::u8path(cmd.strOut), strError))
         return Error(strError);
     return 0;
 }

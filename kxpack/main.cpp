@@ -70,7 +70,8 @@ const char kUsage[] =
     "Programs: the installer (" KXPACK_INSTALLER_PROGRAM ") and the uninstaller\n"
     "(" KXPACK_UNINSTALLER_PROGRAM ") are --stub and --uninstaller-stub when given, else\n"
     "found beside kxpack.exe (Windows) or in ../share/kxsetup/ from the kxpack\n"
-    "program (Linux), else taken from the build tree that made this kxpack.\n"
+    "program (Linux), else taken from the build tree that made this kxpack (a\n"
+    "native tree: the checkout's build/win32, once built).\n"
     "\n"
     "Exit status: 0 on success, 1 on failure, 2 on wrong usage.\n";
 

@@ -1,13 +1,13 @@
 #include "packformat.h"
 
+#include "packagetrailer.h"
 #include "productversion.h"
-#include "uninstalllist.h"
 
 namespace kxpack {
 
 void PutU32(Bytes& out, uint32_t v)
 {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
+    AppendLe32(out, v);
 }
 
 void PutU16(Bytes& out, uint16_t v)

@@ -60,6 +60,12 @@ bool Fail(std::string& strError, const std::string& msg)
     return false;
 }
 
+BuildStatus Stop(std::string& strError, const std::string& msg, BuildStatus status = BUILD_FAILED)
+{
+    strError = msg;
+    return status;
+}
+
 KxStringW Kx(const std::u16string& s)
 {
     return KxStringW(reinterpret_cast<const KXCHAR*>(s.c_str()));
@@ -349,22 +355,22 @@ std::string PathToUtf8(const fs::path& p)
     return std::string(s.begin(), s.end());
 }
 
-bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller)
+BuildStatus BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller)
 {
     if (pbAddedUninstaller) *pbAddedUninstaller = false;
     std::string strTitle;
-    if (!TitleField(opts.strTitle, strTitle, strError)) return false;
+    if (!TitleField(opts.strTitle, strTitle, strError)) return BUILD_FAILED;
 
     std::error_code ec;
     if (!fs::is_regular_file(opts.pathStub, ec))
-        return Fail(strError, PathToUtf8(opts.pathStub) + ": stub not found");
+        return Stop(strError, PathToUtf8(opts.pathStub) + ": stub not found");
     uint64_t nStubSize = fs::file_size(opts.pathStub, ec);
-    if (ec) return Fail(strError, PathToUtf8(opts.pathStub) + ": " + ec.message());
+    if (ec) return Stop(strError, PathToUtf8(opts.pathStub) + ": " + ec.message());
     if (!NameIsFaithful(opts.pathOut.filename().u16string()))
-        return Fail(strError, PathToUtf8(opts.pathOut) + ": output name cannot be stored");
+        return Stop(strError, PathToUtf8(opts.pathOut) + ": output name cannot be stored");
 
     std::vector<SourceFile> files;
-    if (!CollectFiles(opts.pathDir, files, strError)) return false;
+    if (!CollectFiles(opts.pathDir, files, strError)) return BUILD_FAILED;
     // A folder without an uninstaller gets the generated one, made for
     // exactly these files; it exists only while the package is written.
     fs::path tmpUninstaller = opts.pathOut;
@@ -372,18 +378,18 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAdded
     const std::u16string strUninstaller(u"" UNINSTALLER_NAME);
     bool bAdd = !opts.bAllowMissingPrograms && !opts.pathUninstallerStub.empty() && !HasTopLevel(files, strUninstaller);
     if (bAdd) {
-        if (!WriteUninstaller(opts.pathUninstallerStub, strTitle, files, tmpUninstaller, strError)) return false;
+        if (!WriteUninstaller(opts.pathUninstallerStub, strTitle, files, tmpUninstaller, strError)) return BUILD_FAILED;
         AddGenerated(files, tmpUninstaller, strUninstaller);
     }
-    std::string strMissing;
+    std::u16string strMissing;
     if (!opts.bAllowMissingPrograms)
         for (const char16_t* name : {u"" MAIN_PROGRAM_NAME, u"" UNINSTALLER_NAME})
-            if (!HasTopLevel(files, name))
-                strMissing = PathToUtf8(opts.pathDir) + ": no " + PathToUtf8(fs::path(std::u16string(name))) +
-                             " at the top (--allow-missing to build anyway)";
+            if (!HasTopLevel(files, name)) strMissing = name;
     if (!strMissing.empty()) {
         if (bAdd) fs::remove(tmpUninstaller, ec);
-        return Fail(strError, strMissing);
+        return Stop(strError, PathToUtf8(opts.pathDir) + ": no " + PathToUtf8(fs::path(strMissing)) +
+                                  " at the top (--allow-missing to build anyway)",
+                    strMissing == strUninstaller ? BUILD_NO_UNINSTALLER : BUILD_FAILED);
     }
     uint64_t nTotal = nStubSize;
     for (const SourceFile& f : files) nTotal += f.nSize;
@@ -394,15 +400,16 @@ bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAdded
     if (bAdd) fs::remove(tmpUninstaller, ec);
     if (!bWritten) {
         fs::remove(tmp, ec);
-        return false;
+        return BUILD_FAILED;
     }
     if (pbAddedUninstaller) *pbAddedUninstaller = bAdd;
     fs::rename(tmp, opts.pathOut, ec);
     if (ec) {
+        std::string strWhy = ec.message();
         fs::remove(tmp, ec);
-        return Fail(strError, PathToUtf8(opts.pathOut) + ": cannot replace: " + ec.message());
+        return Stop(strError, PathToUtf8(opts.pathOut) + ": cannot replace: " + strWhy);
     }
-    return true;
+    return BUILD_DONE;
 }
 
 }  // namespace kxpack

@@ -27,11 +27,20 @@ struct BuildOptions {
     std::function<void(uint64_t nDone, uint64_t nTotal)> onProgress;
 };
 
+// How BuildPackage ended. Every failure comes with a message naming the
+// file and the problem.
+enum BuildStatus {
+    BUILD_DONE,
+    BUILD_FAILED,
+    // The folder has no Uninstall.exe at its top and there was no uninstaller
+    // program (pathUninstallerStub) to generate one.
+    BUILD_NO_UNINSTALLER,
+};
+
 // Writes OUT through a temporary file renamed into place, so a failed build
-// leaves nothing behind. On failure returns false with a message naming the
-// file and the problem. *pbAddedUninstaller: whether the generated
+// leaves nothing behind. *pbAddedUninstaller: whether the generated
 // uninstaller went into the package.
-bool BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller = nullptr);
+BuildStatus BuildPackage(const BuildOptions& opts, std::string& strError, bool* pbAddedUninstaller = nullptr);
 
 // One file of the folder to pack.
 struct SourceFile {

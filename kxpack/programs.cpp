@@ -29,6 +29,12 @@ fs::path SelfFolder()
 #endif
 }
 
+std::string Utf8(const fs::path& p)
+{
+    std::u16string s = p.u16string();
+    return Utf16ToUtf8(s);
+}
+
 bool IsFile(const fs::path& p)
 {
     std::error_code ec;
@@ -47,13 +53,21 @@ std::string FindProgram(const char* pszName, const std::string& strGiven, const 
 #else
         fs::path beside = self.parent_path() / "share" / "kxsetup" / pszName;
 #endif
-        if (IsFile(beside)) {
-            std::u16string s = beside.u16string();
-            return Utf16ToUtf8(s);
-        }
+        if (IsFile(beside)) return Utf8(beside);
     }
-    if (pszBuilt && IsFile(fs::u8path(pszBuilt))) return pszBuilt;
+    std::string built = BuiltProgram(pszBuilt);
+    if (!built.empty() && IsFile(fs::u8path(built))) return built;
     return std::string();
+}
+
+std::string BuiltProgram(const char* pszBuilt)
+{
+    if (!pszBuilt) return std::string();
+    fs::path built = fs::u8path(pszBuilt);
+    // Relative: a native tree's path to the checkout's Windows tree, from
+    // the folder kxpack is built in.
+    if (built.is_relative()) built = (SelfFolder() / built).lexically_normal();
+    return Utf8(built);
 }
 
 }  // namespace kxpack

@@ -41,8 +41,3 @@ UninstallListResult ReadUninstallList(PackageFile& file, UninstallList& list);
 // title's bytes in the ANSI code page (GBK), at most 127 of them.
 std::vector<unsigned char> UninstallListBytes(const char* titleField, const std::vector<PackageEntry>& entries,
                                               const KxStringW& strVersion = KxStringW());
-
-// The 144-byte trailer: text length, block length, title (cut to 127 bytes,
-// so the field always keeps a NUL), magic. Shared with kxpack's package writer.
-void AppendTrailer(std::vector<unsigned char>& out, DWORD nTextLen, DWORD nBlockLen,
-                   const char* pTitle, size_t nTitleLen, const char* pszMagic);

@@ -2,17 +2,13 @@
 // the uninstaller program carries no compressor.
 #include "uninstalllist.h"
 
+#include "packagetrailer.h"
 #include "productversion.h"
 
 #include <string.h>
 #include <zlib.h>
 
 namespace {
-
-void PutU32(std::vector<unsigned char>& out, DWORD v)
-{
-    for (int i = 0; i < 4; ++i) out.push_back((unsigned char)(v >> (8 * i)));
-}
 
 void AppendText(std::vector<unsigned char>& out, const KXCHAR* p, int n)
 {
@@ -60,23 +56,11 @@ std::vector<unsigned char> UninstallListBytes(const char* titleField, const std:
     }
     uLongf nZip = compressBound(uLong(text.size()));
     std::vector<unsigned char> out;
-    PutU32(out, DWORD(text.size()));
+    AppendLe32(out, uint32_t(text.size()));
     out.resize(4 + nZip);
     compress2(out.data() + 4, &nZip, text.data(), uLong(text.size()), Z_BEST_COMPRESSION);
     out.resize(4 + nZip);
     DWORD nBlock = DWORD(out.size());
     AppendTrailer(out, DWORD(text.size()), nBlock, titleField, strlen(titleField), UNINSTALL_LIST_MAGIC);
     return out;
-}
-
-void AppendTrailer(std::vector<unsigned char>& out, DWORD nTextLen, DWORD nBlockLen,
-                   const char* pTitle, size_t nTitleLen, const char* pszMagic)
-{
-    size_t nStart = out.size();
-    PutU32(out, nTextLen);
-    PutU32(out, nBlockLen);
-    if (nTitleLen > PACKAGE_TITLE_SIZE - 1) nTitleLen = PACKAGE_TITLE_SIZE - 1;
-    out.insert(out.end(), pTitle, pTitle + nTitleLen);
-    out.resize(nStart + PACKAGE_TRAILER_SIZE - PACKAGE_MAGIC_SIZE, 0);
-    out.insert(out.end(), pszMagic, pszMagic + PACKAGE_MAGIC_SIZE);
 }

@@ -126,7 +126,7 @@ fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16st
     opts.strTitle = title;
     opts.bAllowMissingPrograms = true;
     std::string strError;
-    EXPECT_TRUE(kxpack::BuildPackage(opts, strError)) << strError;
+    EXPECT_EQ(kxpack::BUILD_DONE, kxpack::BuildPackage(opts, strError)) << strError;
     return out;
 }
 

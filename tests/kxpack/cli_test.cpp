@@ -19,9 +19,9 @@ struct Result {
 };
 
 // Runs kxpack with the arguments (standard error folded in), bounded in time.
-Result Kxpack(const std::string& args)
+Result Kxpack(const std::string& args, const std::string& program = KXPACK_EXE)
 {
-    std::string cmd = "timeout 120 " KXPACK_EXE " " + args + " 2>&1";
+    std::string cmd = "timeout 120 '" + program + "' " + args + " 2>&1";
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
@@ -36,10 +36,26 @@ std::string Q(const fs::path& p)
     return "'" + p.string() + "'";
 }
 
+// A copy of kxpack in a folder of its own under tmp: beside it and around
+// it there are no programs, and a native tree's path to the checkout's
+// Windows tree leads to a folder under tmp, which the test may fill.
+std::string CopyOfKxpack(const TempDir& tmp)
+{
+    fs::path dir = tmp / "kx";
+#ifdef KXPACK_BUILT_INSTALLER
+    for (const fs::path& part : fs::path(KXPACK_BUILT_INSTALLER))
+        if (part == "..") dir /= "kx";
+#endif
+    fs::create_directories(dir);
+    fs::copy_file(KXPACK_EXE, dir / "kxpack");
+    return (dir / "kxpack").string();
+}
+
 struct Fixture {
     TempDir tmp;
     fs::path src = tmp / "src";
     fs::path out = tmp / "setup.exe";
+    std::string program = KXPACK_EXE;
     Fixture()
     {
         WriteFiles(src, {{"scrvelmo.exe", Pattern(40000, 1)}, {"Uninstall.exe", Pattern(100, 2)}, {"language/zh.dll", Pattern(5, 3)}});
@@ -48,7 +64,8 @@ struct Fixture {
     Result Build(const std::string& extra = "", const std::string& title = "产品;x")
     {
         return Kxpack("build --stub " + Q(tmp / "stub.exe") + " --title " + Q(title) + " -o " + Q(out) + " " + extra +
-                      " " + Q(src));
+                          " " + Q(src),
+                      program);
     }
 };
 
@@ -63,6 +80,36 @@ TEST(Cli, HelpAndUsage)
     EXPECT_EQ(2, Kxpack("frobnicate").nStatus);
     EXPECT_EQ(2, Kxpack("build --title x -o y.exe").nStatus);
     EXPECT_EQ(2, Kxpack("install only-one").nStatus);
+}
+
+// build and uninstaller read one table of options: each command takes its
+// own rows, a value where the row needs one, and refuses the others.
+TEST(Cli, OptionsOfEachCommand)
+{
+    Fixture f;
+    const std::string common = " --title x -o " + Q(f.tmp / "o.exe") + " " + Q(f.src) + " ";
+    const struct {
+        const char* pszCommand;
+        const char* pszLast;  // after the title, -o and the folder
+        const char* pszMessage;
+    } kCases[] = {
+        {"build", "--stub", "--stub needs a file"},
+        {"build", "--threads 0", "--threads: a number from 1 to 256"},
+        {"build", "--threads 3x", "--threads: a number from 1 to 256"},
+        {"build", "--frob", "build: unknown option '--frob'"},
+        {"build", "b", "build: one folder only ('b')"},
+        {"uninstaller", "--best", "uninstaller: unknown option '--best'"},
+        {"uninstaller", "--stub s.exe", "uninstaller: unknown option '--stub'"},
+        {"uninstaller", "--uninstaller-stub", "--uninstaller-stub needs a file"},
+    };
+    for (const auto& c : kCases) {
+        Result r = Kxpack(c.pszCommand + common + c.pszLast);
+        EXPECT_EQ(2, r.nStatus) << c.pszLast;
+        EXPECT_NE(std::string::npos, r.strOut.find(c.pszMessage)) << c.pszLast << ": " << r.strOut;
+    }
+    EXPECT_NE(std::string::npos, Kxpack("build -o o.exe dir").strOut.find("build: --title TITLE is required"));
+    EXPECT_NE(std::string::npos, Kxpack("uninstaller --title x dir").strOut.find("uninstaller: -o OUT.exe is required"));
+    EXPECT_NE(std::string::npos, Kxpack("build --title x -o o.exe").strOut.find("build: the folder DIR is missing"));
 }
 
 // The product version list prints is that of the scrvelmo.exe packed.
@@ -133,10 +180,13 @@ TEST(Cli, FailuresNameTheFileAndExitNonZero)
 TEST(Cli, MissingProgramsNeedAllowMissing)
 {
     Fixture f;
+    f.program = CopyOfKxpack(f.tmp);
     fs::remove(f.src / "Uninstall.exe");
     Result r = f.Build();
     EXPECT_EQ(1, r.nStatus);
-    EXPECT_NE(std::string::npos, r.strOut.find("no Uninstall.exe"));
+    EXPECT_NE(std::string::npos, r.strOut.find("no Uninstall.exe at the top (--allow-missing to build anyway); "
+                                               "no kxuninstall.exe found"))
+        << r.strOut;
     EXPECT_FALSE(fs::exists(f.out));
     EXPECT_EQ(0, f.Build("--allow-missing").nStatus);
 }
@@ -267,7 +317,7 @@ TEST(Cli, UninstallerCommandWritesItAlone)
     EXPECT_NE(std::string::npos, refused.strOut.find("signed already")) << refused.strOut;
     EXPECT_FALSE(fs::exists(f.tmp / "u.exe"));
     EXPECT_EQ(2, Kxpack("uninstaller " + common).nStatus);
-    EXPECT_EQ(2, Kxpack("uninstaller --title x -o " + Q(out) + " " + Q(f.src)).nStatus);  // no program found
+    EXPECT_EQ(2, Kxpack("uninstaller --title x -o " + Q(out) + " " + Q(f.src), CopyOfKxpack(f.tmp)).nStatus);  // no program found
     EXPECT_EQ(2, Kxpack("uninstaller " + common + " --frob " + Q(f.src)).nStatus);
     EXPECT_EQ(1, Kxpack("uninstaller " + common + " " + Q(f.tmp / "missing")).nStatus);
 }
@@ -283,19 +333,50 @@ TEST(Cli, FindsItsProgramsInTheReleaseLayout)
     Bytes installer = PeStub(false, 5), uninstaller = PeStub(false);
     WriteBytes(f.tmp / "rel" / "share" / "kxsetup" / "kxsetup.exe", installer);
     WriteBytes(f.tmp / "rel" / "share" / "kxsetup" / "kxuninstall.exe", uninstaller);
-    std::string cmd = "timeout 120 " + Q(f.tmp / "rel" / "bin" / "kxpack") + " build --title T -o " + Q(f.out) + " " +
-                      Q(f.src) + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string strOut;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof(buf), p)) > 0;) strOut.append(buf, n);
-    int st = pclose(p);
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << strOut;
-    EXPECT_NE(std::string::npos, strOut.find("share/kxsetup/kxuninstall.exe")) << strOut;
+    Result r = Kxpack("build --title T -o " + Q(f.out) + " " + Q(f.src), (f.tmp / "rel" / "bin" / "kxpack").string());
+    ASSERT_EQ(0, r.nStatus) << r.strOut;
+    EXPECT_NE(std::string::npos, r.strOut.find("share/kxsetup/kxuninstall.exe")) << r.strOut;
     EXPECT_TRUE(StartsWith(ReadBytes(f.out), installer));
     ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
     EXPECT_TRUE(StartsWith(ReadBytes(f.tmp / "inst" / "Uninstall.exe"), uninstaller));
 }
+
+#ifdef KXPACK_BUILT_INSTALLER
+// kxpack of a native tree, given neither program, takes last those of the
+// checkout's 32-bit Windows tree, found from its own folder, and names
+// where it looked when they are not there.
+TEST(Cli, TakesTheProgramsOfTheCheckoutsWindowsTree)
+{
+    Fixture f;
+    fs::remove(f.src / "Uninstall.exe");
+    std::string program = CopyOfKxpack(f.tmp);
+    fs::path folder = fs::path(program).parent_path();
+    fs::path installer = (folder / KXPACK_BUILT_INSTALLER).lexically_normal();
+    fs::path uninstaller = (folder / KXPACK_BUILT_UNINSTALLER).lexically_normal();
+    const std::string args = "build --title T -o " + Q(f.out) + " " + Q(f.src);
+
+    Result none = Kxpack(args, program);
+    EXPECT_EQ(2, none.nStatus) << none.strOut;
+    EXPECT_NE(std::string::npos, none.strOut.find("no kxsetup.exe found (nor " + installer.string() + ")"))
+        << none.strOut;
+    Bytes stub = PeStub(false, 4);
+    WriteBytes(installer, stub);
+    Result noUninstaller = Kxpack(args, program);
+    EXPECT_EQ(1, noUninstaller.nStatus) << noUninstaller.strOut;
+    EXPECT_NE(std::string::npos, noUninstaller.strOut.find("no kxuninstall.exe found (nor " + uninstaller.string() + ")"))
+        << noUninstaller.strOut;
+    EXPECT_FALSE(fs::exists(f.out));
+
+    Bytes uninstallerStub = PeStub(false);
+    WriteBytes(uninstaller, uninstallerStub);
+    Result both = Kxpack(args, program);
+    ASSERT_EQ(0, both.nStatus) << both.strOut;
+    EXPECT_NE(std::string::npos, both.strOut.find("(" + uninstaller.string() + ")")) << both.strOut;
+    EXPECT_TRUE(StartsWith(ReadBytes(f.out), stub));
+    ASSERT_EQ(0, Kxpack("install " + Q(f.out) + " " + Q(f.tmp / "inst")).nStatus);
+    EXPECT_TRUE(StartsWith(ReadBytes(f.tmp / "inst" / "Uninstall.exe"), uninstallerStub));
+}
+#endif
 
 }  // namespace
 

@@ -19,7 +19,7 @@ struct Built {
     TempDir tmp;
     kxpack::BuildOptions opts;
     std::string strError;
-    bool bOk = false;
+    kxpack::BuildStatus status = kxpack::BUILD_FAILED;
 
     explicit Built(const FileSet& files, const std::u16string& title = u"KxTest", unsigned nThreads = 0,
                    bool bAllowMissing = true)
@@ -35,8 +35,8 @@ struct Built {
     }
     bool Build()
     {
-        bOk = kxpack::BuildPackage(opts, strError);
-        return bOk;
+        status = kxpack::BuildPackage(opts, strError);
+        return status == kxpack::BUILD_DONE;
     }
     std::vector<fs::path> Leftovers() const
     {
@@ -213,6 +213,9 @@ struct Refusal {
     std::function<void(Built&)> setup;
     const char* pszMessagePart;
     bool bPosixNames = false;  // names Windows cannot hold at all
+    // kxpack build adds a hint on the uninstaller program when the folder
+    // lacks Uninstall.exe, on this status alone.
+    kxpack::BuildStatus status = kxpack::BUILD_FAILED;
 };
 
 class RefusalTest : public ::testing::TestWithParam<Refusal> {};
@@ -225,6 +228,7 @@ TEST_P(RefusalTest, RefusesAndLeavesNothing)
     Built b(Sample());
     GetParam().setup(b);
     EXPECT_FALSE(b.Build());
+    EXPECT_EQ(GetParam().status, b.status);
     EXPECT_NE(std::string::npos, b.strError.find(GetParam().pszMessagePart)) << b.strError;
     EXPECT_TRUE(b.Leftovers().empty());
 }
@@ -255,7 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
                     b.opts.bAllowMissingPrograms = false;
                     fs::remove(b.tmp / "src" / "Uninstall.exe");
                 },
-                "Uninstall.exe"},
+                "Uninstall.exe", false, kxpack::BUILD_NO_UNINSTALLER},
+        Refusal{"MissingBothPrograms",
+                [](Built& b) {
+                    b.opts.bAllowMissingPrograms = false;
+                    fs::remove(b.tmp / "src" / "scrvelmo.exe");
+                    fs::remove(b.tmp / "src" / "Uninstall.exe");
+                },
+                "Uninstall.exe", false, kxpack::BUILD_NO_UNINSTALLER},
         Refusal{"TwoGiB",
                 [](Built& b) {
                     std::ofstream(b.tmp / "src" / "huge.bin").close();

@@ -3,6 +3,7 @@
 // entry leaves the folder or the list does not hold together.
 #include "enginetest.h"
 #include "packagelayout.h"
+#include "packagetrailer.h"
 #include "uninstalllist.h"
 
 #include <gtest/gtest.h>
