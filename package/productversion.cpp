@@ -28,11 +28,10 @@ KxStringW ReadPackageVersion(KxIniFile& ini)
     return ParseProductVersion(str, v) ? str : KxStringW();
 }
 
-KxStringW ReadPackageVersion(const KXCHAR* pszInstaller)
+KxStringW ReadPackageVersion(PackageFile& package)
 {
-    PackageFile package;
     std::vector<unsigned char> text;
-    if (!package.Open(pszInstaller) || ReadManifest(package, text) != MANIFEST_OK) return KxStringW();
+    if (ReadManifest(package, text) != MANIFEST_OK) return KxStringW();
     KxIniFile ini;
     ini.LoadFromBuffer(text.data(), int(text.size()));
     return ReadPackageVersion(ini);

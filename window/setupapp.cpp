@@ -7,6 +7,7 @@
 #include "kxadminlog.h"
 #include "kxexitcode.h"
 #include "modulepath.h"
+#include "packagefile.h"
 #include "productname.h"
 #include "productversion.h"
 #include "setupdlg.h"
@@ -71,7 +72,9 @@ BOOL CTarnuVelmoInApp::InitInstance()
     }
     AdminLogMirror mirror(log);
     LoadOwnProductName();
-    KxStringW strVersion = ReadPackageVersion(KxModulePath());
+    PackageFile package;
+    KxStringW strVersion = package.Open(KxModulePath()) ? ReadPackageVersion(package) : KxStringW();
+    package.Close();
     log.Start(L"kxsetup", GetCommandLineW(), strVersion);
     m_nExitCode = Run(cmd, strVersion, log);
     log.End(m_nExitCode);

@@ -1,6 +1,7 @@
 // The product's version in the manifest, and the order of two versions that
 // tells an upgrade, a repair and a downgrade.
 #include "enginetest.h"
+#include "packagefile.h"
 #include "productversion.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +85,15 @@ TEST(ProductVersion, ReadFromTheInstallersPackage)
         {"a program without a version", {{"scrvelmo.exe", PeStub(false)}}, u""},
         {"no program", {{"readme.txt", Pattern(10, 1)}}, u""},
     };
-    for (const auto& c : cases) {
-        std::u16string path = BuildPackage(tmp, c.files).u16string();
-        EXPECT_EQ(c.strVersion, U16(ReadPackageVersion(reinterpret_cast<const KXCHAR*>(path.c_str())).GetString()))
-            << c.pszWhat;
-    }
+    auto read = [](const fs::path& p) {
+        std::u16string path = p.u16string();
+        PackageFile package;
+        EXPECT_TRUE(package.Open(reinterpret_cast<const KXCHAR*>(path.c_str())));
+        return U16(ReadPackageVersion(package).GetString());
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.strVersion, read(BuildPackage(tmp, c.files))) << c.pszWhat;
     WriteBytes(tmp / "plain.exe", PeStub(false));
-    std::u16string plain = (tmp / "plain.exe").u16string();
-    EXPECT_EQ(u"", U16(ReadPackageVersion(reinterpret_cast<const KXCHAR*>(plain.c_str())).GetString()));
+    EXPECT_EQ(u"", read(tmp / "plain.exe"));
 }
 
 }  // namespace
