@@ -15,7 +15,7 @@ public:
     KxAdminLog& operator=(const KxAdminLog&) = delete;
 
     // Opens the file at an absolute path for appending, creating it when
-    // missing; others may read it meanwhile. False when it cannot be written
+    // missing; others may read it, and append to it, meanwhile. False when it cannot be written
     // or is no plain file (a folder, a device, a pipe): the program then
     // refuses its command line before doing anything.
     bool Open(const KXCHAR* pszPath);

@@ -13,8 +13,9 @@ bool KxAdminLog::Open(const KXCHAR* pszPath)
 {
     if (IsOpen() || !pszPath || !*pszPath) return false;
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the
-    // file's end, and what the file held before cannot be overwritten.
-    HANDLE h = CreateFileW(pszPath, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+    // file's end, whole, and what the file held before cannot be
+    // overwritten; so other runs may append to the same log meanwhile.
+    HANDLE h = CreateFileW(pszPath, FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     BY_HANDLE_FILE_INFORMATION info;

@@ -143,9 +143,9 @@ def case_silent(c):
 
 def case_dialog(c):
     # The dialog proposes the installed folder; the disk line follows it;
-    # closing installs nothing.
+    # closing installs nothing; installing goes there.
     v1, _ = c.version("1.0.0.0")
-    v2, _ = c.version("2.0.0.0")
+    v2, p2 = c.version("2.0.0.0")
     c.run(v1, "/S /D=" + CUSTOM)
     before = snapshot(c, CUSTOM)
     started = c.start_line(c.line(v2, ""), "exit.txt")
@@ -157,6 +157,22 @@ def case_dialog(c):
     wait_gone_or_fail(c.session, DIALOG)
     check(c.exit_of(started) == EXIT_CANCELLED, "closing the dialog did not exit with 61001")
     check(snapshot(c, CUSTOM) == before, "closing the dialog changed the installed files")
+    # Installed from the dialog into the proposed folder, with the
+    # administrator's log: the same lines as under /S.
+    log = c.log_path("dialog.txt")
+    args = "/LOG=" + log
+    started = c.start_line(c.line(v2, args), "exit2.txt")
+    c.session.wait_window(DIALOG, 60)
+    s = c.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+    c.press_install(s)
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+    click(*centre(title_buttons(final["window"]["rect"])[0]))
+    wait_gone_or_fail(c.session, DIALOG)
+    check(c.exit_of(started) == 0, "the dialog's upgrade did not exit with 0")
+    c.check_lands_in(p2, CUSTOM, "2.0.0.0")
+    lines = check_run_log(c.read_admin_log(log), args, "kxsetup", "2.0.0.0", 0)
+    check("Start Uncompress" in lines, "the installation log's lines are missing: %r" % lines)
 
 
 # -- downgrade, repair -----------------------------------------------------
