@@ -4,17 +4,47 @@
 #include "installlog.h"
 #include "modulepath.h"
 #include "productname.h"
+#include "productrunning.h"
 #include "registration.h"
 #include "rollbackrecord.h"
 
 Installation::Installation() : m_pSink(nullptr),
+                               m_hThread(nullptr),
                                m_bPacing(true)
 {
 }
 
 Installation::~Installation()
 {
-    // KxFileEx closes an open log itself.
+    // KxFileEx closes an open log itself, KxProductMutex its mutex.
+    if (m_hThread) CloseHandle(m_hThread);
+}
+
+Installation::BeginResult Installation::Begin(const KxStringW& strFolder, IInstallSink* pSink)
+{
+    if (IsProductRunning()) return BEGIN_PRODUCT_RUNNING;
+    // A system that gives no mutex at all does not stop the installation.
+    if (m_productMutex.Claim(ProductNameW()) == KxProductMutex::HELD_ELSEWHERE) return BEGIN_IN_PROGRESS;
+    KxStringA strFolderAnsi(strFolder.GetString());
+    SetInstallDir(strFolderAnsi.GetString());
+    return Start(pSink) ? BEGIN_STARTED : BEGIN_NO_THREAD;
+}
+
+bool Installation::Start(IInstallSink* pSink)
+{
+    m_pSink = pSink;
+    // A run again on the same job: the earlier run's handle is no longer waited on.
+    if (m_hThread) CloseHandle(m_hThread);
+    m_hThread = nullptr;
+    return StartThread(&m_hThread);
+}
+
+void Installation::WaitUntilEnded()
+{
+    if (!m_hThread) return;
+    WaitForSingleObject(m_hThread, INFINITE);
+    CloseHandle(m_hThread);
+    m_hThread = nullptr;
 }
 
 int Installation::SetInstallDir(const char* pszDir)

@@ -5,6 +5,7 @@
 
 #include "installreport.h"
 #include "kxfile.h"
+#include "kxproductmutex.h"
 #include "kxstring.h"
 #include "kxthreads.h"
 
@@ -20,7 +21,28 @@ protected:
 class Installation final : public KxThreads {
 public:
     Installation();
+    // Closes the thread's handle and releases the product's mutex; does not
+    // wait: the owner waits for the run's end first (WaitUntilEnded).
     ~Installation();
+
+    // The one start of an installation, for the dialog and "/S" alike. Refuses
+    // while the product's main program runs or another installation or
+    // removal of the product holds its mutex (kept from here to the job's
+    // destruction), before anything is written; else takes strFolder through
+    // the ANSI code page (SetInstallDir) and starts the worker, which reports
+    // to pSink.
+    enum BeginResult {
+        BEGIN_STARTED,
+        BEGIN_PRODUCT_RUNNING,
+        BEGIN_IN_PROGRESS,
+        BEGIN_NO_THREAD,  // no worker: no report will come
+    };
+    BeginResult Begin(const KxStringW& strFolder, IInstallSink* pSink);
+    // Starts the worker alone, after SetInstallDir: for tools and tests that
+    // install with no running check and no mutex. False when no thread started.
+    bool Start(IInstallSink* pSink);
+    // Waits for the end of the thread Begin or Start started (its handle).
+    void WaitUntilEnded();
 
     // ANSI folder text; null returns 1 and changes nothing. Otherwise stores the
     // folder with a trailing "\", creates it, opens the log there, returns 0.
@@ -42,11 +64,14 @@ public:
 
     KxFileEx m_fileLog;
     KxStringW m_strInstallDir;
-    IInstallSink* m_pSink;
 
 private:
     KxStringW GetPackagePath() const;
     void Report(int nCode, const void* pData);
+
+    IInstallSink* m_pSink;
+    HANDLE m_hThread;
+    KxProductMutex m_productMutex;
 
     KxStringW m_strPackagePath;
     bool m_bPacing;

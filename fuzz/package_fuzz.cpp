@@ -98,13 +98,8 @@ void Install(const Folders& folders, const uint8_t* data, size_t size)
         job.SetPackagePath(reinterpret_cast<const KXCHAR*>(folders.strJobPackage.c_str()));
         job.SetPacing(false);
         job.SetInstallDir(folders.strJobInstall.c_str());
-        job.m_pSink = &sink;
-        // The job body on this thread: the worker thread adds nothing to the reading.
-        _THREADPARAM param = {};
-        param.nType = 1;
-        param.hStopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        job.Run(&param);
-        CloseHandle(param.hStopEvent);
+        if (!job.Start(&sink)) abort();
+        job.WaitUntilEnded();
     }
     if (sink.m_nFinals != 1) abort();
     // Nothing may ever be written beside the installation folder.

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
-#include <thread>
 
 namespace kxpack {
 
@@ -95,10 +94,9 @@ int InstallCommand(const Args& args)
     s_pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(package.c_str()));
     s_pJob->SetPacing(bPacing);
     s_pJob->SetInstallDir(strDirA.GetString());
-    s_pJob->m_pSink = &sink;
-    if (!s_pJob->StartThread()) return Error("install: cannot start the job's thread");
+    if (!s_pJob->Start(&sink)) return Error("install: cannot start the job's thread");
     int nFinal = sink.WaitFinal();
-    while (s_pJob->IsRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    s_pJob->WaitUntilEnded();
     if (nFinal != INSTALL_COMPLETED && !bReports)
         Error(files[0] + ": installation failed with report " + std::to_string(nFinal) +
               " (see installlog.txt in " + files[1] + ")");

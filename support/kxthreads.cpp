@@ -12,13 +12,14 @@ KxThreads::KxThreads() {}
 
 KxThreads::~KxThreads() {}
 
-bool KxThreads::StartThread()
+bool KxThreads::StartThread(HANDLE* phThread)
 {
     unsigned id = 0;
     HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &id));
     if (!thread) return false;  // no record: it would serve no thread
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    _THREADPARAM record = {thread, id, 1, 0, stop};
+    _THREADPARAM record = {thread, id, 1, 0, stop, phThread != nullptr};
+    if (phThread) *phThread = thread;
     {
         KxAutoLocker lock(&m_listThreads);
         m_listThreads.AddTail(record);
@@ -60,7 +61,7 @@ unsigned __stdcall KxThreads::ThreadProc(void* arg)
         for (auto* node = self->m_listThreads.GetHeadNode(); node; node = node->pNext)
             if (node->data.hThread == param.hThread) {
                 CloseHandle(param.hStopEvent);
-                CloseHandle(param.hThread);
+                if (!param.bHandleGiven) CloseHandle(param.hThread);
                 self->m_listThreads.RemoveAt(node);
                 break;
             }

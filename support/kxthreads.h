@@ -3,8 +3,9 @@
 // StartThread creates a thread suspended, enters its record in a locked table
 // and only then lets it run, so the thread always finds its record. The thread
 // works on a copy of the record; when Run returns, it removes its record and
-// closes its own thread and stop-event handles. Nothing waits for or joins the
-// threads: the owner keeps the object alive until every Run has returned.
+// closes its own stop-event handle, and its thread handle unless the caller
+// took it to wait for the thread's end. Otherwise nothing joins the threads:
+// the owner keeps the object alive until every Run has returned.
 #pragma once
 
 #include "kxlock.h"
@@ -16,6 +17,7 @@ struct _THREADPARAM {
     int nType;          // task code: StartThread stores 1
     int nParam;         // task argument: StartThread stores 0
     HANDLE hStopEvent;  // manual reset, created non-signalled
+    bool bHandleGiven;  // the caller of StartThread owns hThread: the thread leaves it open
 };
 
 class KxThreads {
@@ -26,8 +28,9 @@ public:
     KxThreads(const KxThreads&) = delete;
     KxThreads& operator=(const KxThreads&) = delete;
 
-    // Starts one thread running Run; true when the thread was created.
-    bool StartThread();
+    // Starts one thread running Run; true when the thread was created. With
+    // phThread the caller gets the thread's handle, to wait on and to close.
+    bool StartThread(HANDLE* phThread = nullptr);
     // On the new thread, with the thread's own copy of its record; the result
     // is the thread's exit code.
     virtual int Run(_THREADPARAM* param) = 0;

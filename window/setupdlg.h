@@ -8,7 +8,6 @@
 #include "editflat.h"
 #include "installation.h"
 #include "kxlock.h"
-#include "kxproductmutex.h"
 #include "kxprogress.h"
 #include "kxwinclass.h"
 #include "label.h"
@@ -97,9 +96,7 @@ private:
     int m_nDpi;
     HICON m_hIcon;
     HICON m_hTitleIcon;  // the icon at the window icon's size for this DPI, owned
-    Installation m_installation;
-    // Held from the install command on, for the rest of the program's life.
-    KxProductMutex m_productMutex;
+    Installation m_installation;  // holds the product's mutex from the install command on
     KxLckList<tagMSGINFO*, tagMSGINFO*> m_listMsgInfo;
     KxProgress m_progress;
     ULONGLONG m_ullAllsrclen;

@@ -9,7 +9,6 @@
 #include "installfolder.h"
 #include "kxsystem.h"
 #include "productfiles.h"
-#include "productrunning.h"
 #include "progresssums.h"
 #include "registration.h"
 #include "resource.h"
@@ -23,25 +22,23 @@ const wchar_t kInstallingElsewhereText[] = L"该产品的另一个安装或卸�
 
 void CTarnuVelmoInDlg::StartInstallation()
 {
-    if (IsProductRunning()) {
+    // Refused before the folder or the log is touched.
+    Installation::BeginResult nBegin = m_installation.Begin(FolderText(), this);
+    if (nBegin == Installation::BEGIN_PRODUCT_RUNNING) {
         MessageBoxW(m_hWnd, L"" MAIN_PROGRAM_NAME L"正在运行,请先退出", L"提示", MB_OK);
         return;
     }
-    // Refused before the folder or the log is touched. A system that gives no
-    // mutex at all does not stop the installation.
-    if (m_productMutex.Claim(ProductNameW()) == KxProductMutex::HELD_ELSEWHERE) {
+    if (nBegin == Installation::BEGIN_IN_PROGRESS) {
         MessageBoxW(m_hWnd, kInstallingElsewhereText, L"提示", MB_OK);
         return;
     }
+    // The job's reports wait in the queue until the timer drains them, after
+    // the state below is set.
     SetTimer(TIMER_REPORTS, 60);
-
-    KxStringA strDirAnsi(FolderText().GetString());
-    m_installation.SetInstallDir(strDirAnsi.GetString());
-    m_installation.m_pSink = this;
     SetState(SETUP_INSTALLING);
     // Without its thread the job would never send the final report that
     // ends the Installing state: fail the run instead.
-    if (!m_installation.StartThread())
+    if (nBegin == Installation::BEGIN_NO_THREAD)
         OnInstallMsg(INSTALL_EXCEPTION, nullptr);
 
     m_btnInstall.EnableWindow(FALSE);

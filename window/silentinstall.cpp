@@ -2,9 +2,6 @@
 #include "installation.h"
 #include "installfolder.h"
 #include "kxexitcode.h"
-#include "kxproductmutex.h"
-#include "productrunning.h"
-#include "registration.h"
 
 namespace {
 
@@ -37,25 +34,20 @@ private:
 
 int RunSilentInstall(const KxStringW& strDir)
 {
-    if (IsProductRunning())
-        return KX_EXIT_PRODUCT_RUNNING;
-    // Held until the job has ended; refused before anything is written. A
-    // system that gives no mutex at all does not stop the installation.
-    KxProductMutex mutex;
-    if (mutex.Claim(ProductNameW()) == KxProductMutex::HELD_ELSEWHERE)
-        return KX_EXIT_IN_PROGRESS;
-
     SilentSink sink;
     Installation job;
     job.SetPacing(false);
-    job.m_pSink = &sink;
-    // The job takes its folder through the ANSI code page, as from the dialog.
-    KxStringA strDirAnsi(strDir.IsEmpty() ? SystemDefaultInstallDir().GetString() : strDir.GetString());
-    job.SetInstallDir(strDirAnsi.GetString());
-    if (!job.StartThread())
+    switch (job.Begin(strDir.IsEmpty() ? SystemDefaultInstallDir() : strDir, &sink)) {
+    case Installation::BEGIN_STARTED:
+        break;
+    case Installation::BEGIN_PRODUCT_RUNNING:
+        return KX_EXIT_PRODUCT_RUNNING;
+    case Installation::BEGIN_IN_PROGRESS:
+        return KX_EXIT_IN_PROGRESS;
+    case Installation::BEGIN_NO_THREAD:
         return INSTALL_EXCEPTION;
+    }
     int nCode = sink.WaitForFinalReport();
-    while (job.IsRunning())
-        Sleep(1);
+    job.WaitUntilEnded();
     return nCode;
 }

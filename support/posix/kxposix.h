@@ -195,7 +195,8 @@ uintptr_t _beginthreadex(void* security, unsigned stackSize,
                          unsigned* threadId);
 DWORD ResumeThread(HANDLE thread);
 DWORD GetCurrentThreadId();  // the kernel's thread id (gettid)
-// Manual- or auto-reset event; WaitForSingleObject works on events only.
+// Manual- or auto-reset event; WaitForSingleObject works on events and on
+// thread handles (until the thread has ended).
 HANDLE CreateEventW(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL initialState,
                     LPCWSTR name);
 BOOL SetEvent(HANDLE event);

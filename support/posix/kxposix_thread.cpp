@@ -73,6 +73,7 @@ struct ThreadState {
     DWORD id = 0;
     bool idKnown = false;
     bool resumed = false;
+    bool ended = false;  // what waiting on the handle waits for
 };
 
 struct ThreadObject : KxHandleObject {
@@ -90,10 +91,10 @@ void* ThreadMain(void* p)
         state->cv.notify_all();
         state->cv.wait(lock, [&] { return state->resumed; });
     }
-    unsigned(__stdcall * start)(void*) = state->start;
-    void* arg = state->arg;
-    state.reset();
-    start(arg);
+    state->start(state->arg);
+    std::lock_guard<std::mutex> lock(state->mutex);
+    state->ended = true;
+    state->cv.notify_all();
     return nullptr;
 }
 
@@ -177,8 +178,24 @@ BOOL SetEvent(HANDLE h)
     return TRUE;
 }
 
+namespace {
+
+DWORD WaitForThread(ThreadObject* thread, DWORD milliseconds)
+{
+    std::unique_lock<std::mutex> lock(thread->state->mutex);
+    auto isEnded = [&] { return thread->state->ended; };
+    if (milliseconds == INFINITE)
+        thread->state->cv.wait(lock, isEnded);
+    else if (!thread->state->cv.wait_for(lock, std::chrono::milliseconds(milliseconds), isEnded))
+        return WAIT_TIMEOUT;
+    return WAIT_OBJECT_0;
+}
+
+}  // namespace
+
 DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds)
 {
+    if (ThreadObject* thread = KxHandleAs<ThreadObject>(h)) return WaitForThread(thread, milliseconds);
     EventObject* event = KxHandleAs<EventObject>(h);
     if (!event) {
         SetLastError(ERROR_INVALID_HANDLE);

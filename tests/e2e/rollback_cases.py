@@ -136,6 +136,34 @@ def case_killed_midway(c):
     e2e_cases.check_registration(c.session, PRODUCT, c.folder)
 
 
+def case_killed_uninstalled(c):
+    # Killed while it writes over an installed copy, the job leaves kept
+    # copies (NAME.~kxkept) beside the files; the uninstaller takes them with
+    # the files, so D goes whole: the user added nothing.
+    v1, _ = version(c, "1.0", big_bytes=40 << 20)
+    install_in_dialog(c, v1)
+    s = c.start_ready(v1)
+    proc = c.session.started[-1]
+    c.press_install(s)
+    c.wait_installing()
+    time.sleep(1.0)
+    c.still_installing("the kill")
+    os.kill(installer_pid(proc), signal.SIGKILL)
+    proc.wait(timeout=30)
+    wait_gone_or_fail(c.session, DIALOG, 30)
+    c.session.settle()
+    target = c.session.unix_path(c.folder)
+    kept = [n for n in os.listdir(target) if ".~kxkept" in n]
+    check(kept, "the killed run left no kept copy: %r" % sorted(os.listdir(target)))
+    r = c.session.run(os.path.join(target, UNINSTALLER), "/S")
+    check(r.returncode == 0, "the uninstaller exited with %d" % r.returncode)
+    for _ in range(120):
+        if not os.path.exists(target):
+            break
+        time.sleep(0.5)
+    check(not os.path.exists(target), "the folder stays, holding %r" % (sorted(os.listdir(target)) if os.path.exists(target) else None))
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

@@ -66,7 +66,7 @@ class Case(e2e_cases.Case):
 
     def start_blocker(self, name="scrvelmo.exe"):
         """A program running under the product's name (the stand-in copied), for 120 s at most."""
-        blocker = os.path.join(self.work, "blocker")
+        blocker = os.path.join(self.work, "blocker-" + name)
         os.makedirs(blocker, exist_ok=True)
         exe = os.path.join(blocker, name)
         shutil.copyfile(self.standin, exe)
@@ -135,9 +135,12 @@ def case_running(c):
     kxe2e.stop(blocker)
     check(code == EXIT_PRODUCT_RUNNING, "with scrvelmo.exe running: exit %d" % code)
     check_nothing_installed(c, product_name, c.folder, "the refused install")
-    # The same line once it has ended: it was the running program that refused.
+    # The same line once it has ended, with a program whose name differs only
+    # in letter case running: the check compares the whole name as written.
+    other = c.start_blocker("SCRVELMO.EXE")
     code = c.exit_code(line)
-    check(code == 0, "after scrvelmo.exe ended: exit %d" % code)
+    kxe2e.stop(other)
+    check(code == 0, "after scrvelmo.exe ended, with SCRVELMO.EXE running: exit %d" % code)
     check_installed(c, product_name, product, c.folder)
 
 

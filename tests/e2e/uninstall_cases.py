@@ -229,7 +229,19 @@ def case_running(c):
     check(code == KX_EXIT_PRODUCT_RUNNING, "exit code %d while the product runs" % code)
     compare(before, machine(c.session), lambda p: False)
     e2e_cases.check_registration(c.session, c.product_name, c.folder)
-    check(c.launch(c.quiet_command()) == 0, "the uninstallation after the product ended failed")
+    # Once it has ended, a program whose name differs only in letter case
+    # refuses nothing, as for the installer.
+    other = os.path.join(c.work, "other", "SCRVELMO.EXE")
+    os.makedirs(os.path.dirname(other), exist_ok=True)
+    shutil.copyfile(os.path.join(c.session.builddir, "tests", "e2e", "standin.exe"), other)
+    blocker = c.session.start(other, "wait", "120")
+    for _ in range(100):
+        if "SCRVELMO.EXE" in c.session.processes():
+            break
+    check("SCRVELMO.EXE" in c.session.processes(), "the stand-in SCRVELMO.EXE did not start")
+    code = c.launch(c.quiet_command())
+    kxe2e.stop(blocker)
+    check(code == 0, "the uninstallation with SCRVELMO.EXE running: exit %d" % code)
     c.wait_self_removed()
 
 

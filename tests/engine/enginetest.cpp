@@ -402,8 +402,7 @@ RunResult RunInstall(const fs::path& package, const fs::path& dir)
     LoadProductName(reinterpret_cast<const KXCHAR*>(pkg.c_str()));
     pJob->SetInstallDir(EngineDir(dir).c_str());
     result.strInstallDir = U16(pJob->m_strInstallDir.GetString());
-    pJob->m_pSink = pSink;
-    EXPECT_TRUE(pJob->StartThread());
+    EXPECT_TRUE(pJob->Start(pSink));
     result.bFinished = pSink->WaitFinal(std::chrono::seconds(120));
     EXPECT_TRUE(result.bFinished) << "no final report within 120 s";
     // The job's thread removes its own record after the final report; the

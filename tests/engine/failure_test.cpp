@@ -223,12 +223,10 @@ TEST(Failure, ExceptionInTheJobReports60000)
     std::u16string p = pkg.u16string();
     pJob->SetPackagePath(reinterpret_cast<const KXCHAR*>(p.c_str()));
     pJob->SetInstallDir(EngineDir(tmp / "out").c_str());
-    pJob->m_pSink = &sink;
-    ASSERT_TRUE(pJob->StartThread());
-    for (int i = 0; i < 20000 && (sink.m_nFinal == -1 || pJob->IsRunning()); ++i) Sleep(1);
+    ASSERT_TRUE(pJob->Start(&sink));
+    pJob->WaitUntilEnded();
     EXPECT_EQ(INSTALL_EXCEPTION, sink.m_nFinal);
     ASSERT_FALSE(pJob->IsRunning());
-    Sleep(20);
     delete pJob;
 }
 

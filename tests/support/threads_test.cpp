@@ -42,7 +42,7 @@ public:
     // Runs the thread routine on the calling thread, with a record of its own.
     unsigned RunHere(HANDLE thread, HANDLE stop)
     {
-        _THREADPARAM record = {thread, GetCurrentThreadId(), 3, 4, stop};
+        _THREADPARAM record = {thread, GetCurrentThreadId(), 3, 4, stop, false};
         {
             KxAutoLocker lock(&m_listThreads);
             m_listThreads.AddTail(record);
@@ -102,6 +102,26 @@ TEST(Threads, ResultIsTheExitCodeAndTheRecordGoes)
 #endif
 }
 
+// The caller that takes the thread's handle waits on it for the very end:
+// the body has run and the record is gone when the wait returns.
+TEST(Threads, TheCallerWaitsOnTheThreadsHandle)
+{
+    Recorder r(5);
+    HANDLE thread = nullptr;
+    ASSERT_TRUE(r.StartThread(&thread));
+    ASSERT_NE(nullptr, thread);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 60000));
+    EXPECT_EQ(0, r.TableCount());
+    EXPECT_EQ(1u, r.m_seen.size());
+    EXPECT_TRUE(r.m_seen[0].param.bHandleGiven);
+#ifdef _WIN32
+    DWORD nExit = 0;
+    EXPECT_TRUE(GetExitCodeThread(thread, &nExit));
+    EXPECT_EQ(5u, nExit);
+#endif
+    EXPECT_TRUE(CloseHandle(thread));
+}
+
 TEST(Threads, WithoutARecordTheBodyRunsOnZeros)
 {
     Recorder r(5);
@@ -116,7 +136,7 @@ TEST(Threads, WithoutARecordTheBodyRunsOnZeros)
 TEST(Threads, StopRequestFollowsTheEvent)
 {
     HANDLE stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    _THREADPARAM param = {nullptr, 0, 1, 0, stop};
+    _THREADPARAM param = {nullptr, 0, 1, 0, stop, false};
     EXPECT_FALSE(KxThreads::IsStopRequested(&param));
     SetEvent(stop);
     EXPECT_TRUE(KxThreads::IsStopRequested(&param));
