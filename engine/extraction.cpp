@@ -44,6 +44,7 @@ bool Extraction::Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData)
 {
     if (!strLog.IsEmpty()) LogLine(*m_context.pLog, strLog);
     m_out.Close();
+    m_pSolid.reset();
     m_package.Close();
     m_record.Undo(*m_context.pLog);
     m_context.report(nCode, pszData);
@@ -69,6 +70,15 @@ bool Extraction::Open()
         return Fail(KxStringW(), INSTALL_BAD_LENGTH, pszManifest);
     }
     m_ini.LoadFromBuffer(m_text.data(), int(m_text.size()));
+    if (IsSolidManifest(m_ini)) {
+        m_pSolid.reset(new SolidWalk);
+        SolidResult solid = m_pSolid->Open(m_package, m_ini, GetCount());
+        if (solid != SOLID_OK) {
+            KxStringW str;
+            str += SolidResultText(solid);
+            return Fail(str, INSTALL_BAD_LENGTH, pszManifest);
+        }
+    }
     m_record.Reserve(GetCount());
     if (m_context.bPacing) m_pPause.reset(new KxPause);
     return true;
@@ -147,7 +157,7 @@ bool Extraction::CheckEntry(int nIndex, const Entry& e)
         str.AppendInt(ERROR_FILENAME_EXCED_RANGE);
         return Fail(str, INSTALL_OPEN_FAILED, e.strPath);
     }
-    if (!IsRecordInPackage(m_package, e.nFilePos)) {
+    if (!m_pSolid && !IsRecordInPackage(m_package, e.nFilePos)) {
         KxStringW str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
         str += KXT("_pos");
         str += e.strPath;
@@ -190,7 +200,8 @@ bool Extraction::ExtractEntry(int nIndex)
 bool Extraction::ExtractRecord(const Entry& e)
 {
     m_pEntry = &e;
-    RecordResult result = m_walk.Walk(m_package, e, *this);
+    RecordResult result = m_pSolid ? m_pSolid->Walk(e, *this) : m_walk.Walk(m_package, e, *this);
+    const WalkFacts& walk = m_pSolid ? static_cast<const WalkFacts&>(*m_pSolid) : m_walk;
     m_pEntry = nullptr;
     KxStringA strPathA(e.strPath.GetString());
     KxStringW str;
@@ -206,26 +217,26 @@ bool Extraction::ExtractRecord(const Entry& e)
         str += KXT("_count");
         str += e.strPath;
         str += KXT("chunks=");
-        AppendUnsigned(str, m_walk.GetChunkCount());
+        AppendUnsigned(str, walk.GetChunkCount());
         return Fail(str, INSTALL_BAD_LENGTH, e.strFileName);
     case RECORD_SHORT_BLOCK:
         str = GetLangText(g_nLanguage, MSG_READ_FAILED);
         str += e.strPath;
         return Fail(str, INSTALL_READ_FAILED, e.strFileName);
     case RECORD_INFLATE:
-        TraceA("install %s index=%d usSrclen=%d ulUnziplen=%d\r\n", strPathA.GetString(), int(m_walk.GetChunk()),
-               int(m_walk.GetSrcLen()), int(m_walk.GetUnzipLen()));
+        TraceA("install %s index=%d usSrclen=%d ulUnziplen=%d\r\n", strPathA.GetString(), int(walk.GetChunk()),
+               int(walk.GetSrcLen()), int(walk.GetUnzipLen()));
         str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
         str += e.strPath;
         str += KXT("usSrclen=");
-        str.AppendInt(int(m_walk.GetSrcLen()));
+        str.AppendInt(int(walk.GetSrcLen()));
         str += KXT("ulUnziplen=");
-        AppendUnsigned(str, m_walk.GetUnzipLen());
+        AppendUnsigned(str, walk.GetUnzipLen());
         return Fail(str, INSTALL_INFLATE_FAILED, e.strFileName);
     case RECORD_BAD_LENGTH:
         break;
     }
-    int nCalcSrclen = int(m_walk.GetCalcSrcLen());
+    int nCalcSrclen = int(walk.GetCalcSrcLen());
     str = GetLangText(g_nLanguage, MSG_INFLATE_FAILED);
     str += KXT("_2");
     str += e.strPath;
@@ -271,6 +282,7 @@ bool Extraction::OnChunk(const unsigned char* pData, int nLen)
 
 void Extraction::Close()
 {
+    m_pSolid.reset();
     m_package.Close();
     m_pPause.reset();
 }

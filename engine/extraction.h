@@ -9,6 +9,7 @@
 #include "kxpause.h"
 #include "packagerecord.h"
 #include "rollbackrecord.h"
+#include "solidwalk.h"
 
 #include <memory>
 #include <vector>
@@ -51,6 +52,9 @@ private:
     std::vector<unsigned char> m_text;
     KxIniFile m_ini;
     RecordWalk m_walk;
+    // The solid form's reader, in place of the record walk when the
+    // manifest describes that form.
+    std::unique_ptr<SolidWalk> m_pSolid;
     EntryPathSet m_paths;  // the entries checked so far
     // The entry and output file of the record being walked.
     const Entry* m_pEntry = nullptr;

@@ -34,6 +34,7 @@ const OptionRow kOptions[] = {
     {"-o", FOR_BUILD | FOR_UNINSTALLER, "a file", [](BuildArgs& o, const std::string& v) { o.strOut = v; return std::string(); }},
     {"--threads", FOR_BUILD, "a number", Threads},
     {"--best", FOR_BUILD, nullptr, [](BuildArgs& o, const std::string&) { o.opts.effort = Effort::Best; return std::string(); }},
+    {"--solid", FOR_BUILD, nullptr, [](BuildArgs& o, const std::string&) { o.opts.bSolid = true; return std::string(); }},
     {"--allow-missing", FOR_BUILD, nullptr,
      [](BuildArgs& o, const std::string&) { o.opts.bAllowMissingPrograms = true; return std::string(); }},
 };

@@ -3,10 +3,12 @@
 #include "gbk.h"
 #include "packagerecord.h"
 #include "productversion.h"
+#include "solidwalk.h"
 #include "textconv.h"
 #include "titlefield.h"
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace kxpack {
@@ -46,6 +48,11 @@ public:
         }
         m_ini.LoadFromBuffer(text.data(), int(text.size()));
         int nCount = m_ini.GetFileCount();
+        if (IsSolidManifest(m_ini)) {
+            m_pSolid.reset(new SolidWalk);
+            SolidResult solid = m_pSolid->Open(m_file, m_ini, nCount);
+            if (solid != SOLID_OK) return Fail(strError, SolidResultText(solid));
+        }
         m_entries.resize(size_t(nCount > 0 ? nCount : 0));
         for (int i = 0; i < nCount; ++i) ReadPackageEntry(m_ini, i, m_entries[size_t(i)]);
         m_version = Utf16ToUtf8(ReadPackageVersion(m_ini));
@@ -67,7 +74,8 @@ public:
         int nOther = 0;
         if (!m_paths.Add(e.strRelativePath, e.strFileName, &nOther))
             return Fail(strError, Name(i) + ": same file on Windows as " + Name(size_t(nOther) + 1));
-        if (!IsRecordInPackage(m_file, e.nFilePos)) return Fail(strError, Name(i) + ": record outside the package");
+        if (!m_pSolid && !IsRecordInPackage(m_file, e.nFilePos))
+            return Fail(strError, Name(i) + ": record outside the package");
         return true;
     }
 
@@ -77,28 +85,18 @@ public:
         if (!CheckEntry(i, strError)) return false;
         if (i == 0) return true;
         const PackageEntry& e = m_entries[i];
-        std::string name = Name(i);
         DiscardChunks discard;
-        switch (m_walk.Walk(m_file, e, discard)) {
-        case RECORD_OK:
-        case RECORD_ENDED:
-            return true;
-        case RECORD_OUTSIDE:
-            return Fail(strError, name + ": record outside the package");
-        case RECORD_TOO_MANY:
-            return Fail(strError, name + ": " + std::to_string(m_walk.GetChunkCount()) +
-                                      " chunks cannot fit in the rest of the package");
-        case RECORD_SHORT_BLOCK:
-            return Fail(strError, name + ": chunk " + std::to_string(m_walk.GetChunk()) + ": block cut short");
-        case RECORD_INFLATE:
-            return Fail(strError, name + ": chunk " + std::to_string(m_walk.GetChunk()) + ": does not inflate to its " +
-                                      std::to_string(m_walk.GetSrcLen()) + " bytes");
-        case RECORD_BAD_LENGTH:
-            break;
-        }
-        return Fail(strError, name + ": chunks hold " + std::to_string(m_walk.GetCalcSrcLen()) +
-                                  " bytes, manifest says " + std::to_string(e.nSourceLen));
+        RecordResult result = m_pSolid ? m_pSolid->Walk(e, discard) : m_walk.Walk(m_file, e, discard);
+        return Explain(i, result, strError);
     }
+
+    // Every stream decoded to its end: also when no file holds a byte.
+    bool CheckStreams(std::string& strError)
+    {
+        return !m_pSolid || Explain(m_entries.size(), m_pSolid->Finish(), strError);
+    }
+
+    const SolidWalk* Solid() const { return m_pSolid.get(); }
 
     const std::string& Title() const { return m_title; }
     const std::string& Version() const { return m_version; }  // empty: none
@@ -107,6 +105,35 @@ public:
     const std::vector<PackageEntry>& Entries() const { return m_entries; }
 
 private:
+    // What a walk's result says about entry i (or, past the last entry, the streams).
+    bool Explain(size_t i, RecordResult result, std::string& strError)
+    {
+        std::string name = i < m_entries.size() ? Name(i) : "streams";
+        const WalkFacts& walk = m_pSolid ? static_cast<const WalkFacts&>(*m_pSolid) : m_walk;
+        const char* pszPiece = m_pSolid ? ": piece " : ": chunk ";
+        switch (result) {
+        case RECORD_OK:
+        case RECORD_ENDED:
+            return true;
+        case RECORD_OUTSIDE:
+            return Fail(strError, name + ": record outside the package");
+        case RECORD_TOO_MANY:
+            return Fail(strError, name + ": " + std::to_string(walk.GetChunkCount()) +
+                                      " chunks cannot fit in the rest of the package");
+        case RECORD_SHORT_BLOCK:
+            return Fail(strError, name + pszPiece + std::to_string(walk.GetChunk()) +
+                                      (m_pSolid ? ": its stream is cut short" : ": block cut short"));
+        case RECORD_INFLATE:
+            return Fail(strError, name + pszPiece + std::to_string(walk.GetChunk()) +
+                                      (m_pSolid ? ": its stream is damaged or longer than its size"
+                                                : ": does not inflate to its " + std::to_string(walk.GetSrcLen()) + " bytes"));
+        case RECORD_BAD_LENGTH:
+            break;
+        }
+        return Fail(strError, name + ": chunks hold " + std::to_string(walk.GetCalcSrcLen()) +
+                                  " bytes, manifest says " + std::to_string(m_entries[i].nSourceLen));
+    }
+
     std::string Name(size_t i) const
     {
         const PackageEntry& e = m_entries[i];
@@ -127,6 +154,7 @@ private:
     DWORD m_nManifestAt = 0;
     std::vector<PackageEntry> m_entries;
     RecordWalk m_walk;
+    std::unique_ptr<SolidWalk> m_pSolid;  // the solid form's reader, when the manifest describes it
     EntryPathSet m_paths;  // entries 1.. in order, as CheckEntry meets them
 };
 
@@ -166,6 +194,8 @@ int ListCommand(const Args& args)
     printf("version: %s\n", package.Version().empty() ? "none" : package.Version().c_str());
     printf("manifest: %lu bytes at %lu\n", (unsigned long)(package.End() - PACKAGE_TRAILER_SIZE - package.ManifestAt()),
            (unsigned long)package.ManifestAt());
+    if (const SolidWalk* pSolid = package.Solid())
+        printf("solid: %zu LZMA streams, segments of %llu bytes\n", pSolid->GetStreamCount(), pSolid->GetSegment());
     printf("entries: %zu\n", package.Entries().size());
     printf("%6s %10s %10s %10s  %s\n", "index", "filepos", "size", "packed", "path");
     for (const PackageEntry& e : package.Entries())
@@ -183,6 +213,7 @@ int VerifyCommand(const Args& args)
     if (!package.Load(strError)) return Error(strError);
     for (size_t i = 0; i < package.Entries().size(); ++i)
         if (!package.Check(i, strError)) return Error(strError);
+    if (!package.CheckStreams(strError)) return Error(strError);
     printf("%s: %zu entries, all lengths right\n", path.c_str(), package.Entries().size());
     return 0;
 }

@@ -50,7 +50,8 @@ std::u16string Num(int64_t v)
 
 }  // namespace
 
-Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion)
+Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion,
+                  const std::vector<ManifestSection>& extra)
 {
     std::u16string text;
     text += u"[FileCount]\r\n";
@@ -69,6 +70,15 @@ Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16stri
     if (!strVersion.empty()) {
         AppendAscii(text, "\r\n[" PACKAGE_PRODUCT_SECTION "]\r\n");
         AppendLine(text, PACKAGE_VERSION_KEY, strVersion);
+    }
+    for (const ManifestSection& section : extra) {
+        text += u"\r\n";
+        AppendAscii(text, "[" + section.strName + "]\r\n");
+        for (const auto& kv : section.values) {
+            std::u16string value;
+            AppendAscii(value, kv.second);
+            AppendLine(text, kv.first, value);
+        }
     }
     Bytes out = {0xFF, 0xFE};
     out.reserve(2 + text.size() * 2);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kxpack {
@@ -32,10 +33,18 @@ void PutU16(Bytes& out, uint16_t v);
 uint32_t GetU32(const uint8_t* p);
 uint16_t GetU16(const uint8_t* p);
 
+// A section of the manifest's own after the entries' sections, its keys in order.
+struct ManifestSection {
+    std::string strName;
+    std::vector<std::pair<std::string, std::string>> values;  // ASCII
+};
+
 // The manifest text: UTF-16LE with byte-order mark, CR LF after every line.
 // The product's version, when there is one, follows the entries in a
-// section of its own (productversion.h).
-Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion = std::u16string());
+// section of its own (productversion.h); sections of the package's form
+// (the solid form's) after it.
+Bytes ManifestText(const std::vector<ManifestEntry>& entries, const std::u16string& strVersion = std::u16string(),
+                   const std::vector<ManifestSection>& extra = {});
 
 // The 144-byte trailer. titleBytes must already be at most 127 bytes; longer
 // text is cut so that the field always keeps its NUL.

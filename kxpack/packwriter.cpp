@@ -6,6 +6,8 @@
 #include "packversion.h"
 #include "productfiles.h"
 #include "setaside.h"
+#include "solidlayout.h"
+#include "solidwriter.h"
 #include "uninstallerwriter.h"
 
 #include <algorithm>
@@ -182,6 +184,14 @@ public:
 
     uint64_t Pos() const { return m_nPos; }
 
+    // Counts n bytes written past the writer.
+    bool Skip(uint64_t n, std::string& strError)
+    {
+        m_nPos += n;
+        if (m_nPos >= kLimit) return Fail(strError, "package reaches 2 GiB");
+        return true;
+    }
+
     bool Put(const Bytes& b, std::string& strError)
     {
         m_out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -226,6 +236,21 @@ bool CopyStub(const fs::path& stub, std::ofstream& out, std::string& strError)
     return true;
 }
 
+// The solid form's streams in place of the records; no entry has a record.
+bool WriteSolid(std::ofstream& out, RecordWriter& records, const std::vector<SourceFile>& files,
+                std::vector<ManifestEntry>& entries, const BuildOptions& opts, std::vector<ManifestSection>& extra,
+                std::string& strError)
+{
+    SolidSettings settings = opts.solid;
+    std::vector<SolidStream> streams;
+    uint64_t nPos = records.Pos();
+    if (!WriteSolidStreams(out, nPos, files, settings, opts.onProgress, streams, strError)) return false;
+    if (!records.Skip(nPos - records.Pos(), strError)) return false;
+    for (size_t i = 1; i < entries.size(); ++i) entries[i].nFilePos = SOLID_FILEPOS;
+    extra.push_back(SolidSection(settings, streams));
+    return true;
+}
+
 bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_t nStubSize,
                   const std::vector<SourceFile>& files, const fs::path& tmp, std::string& strError)
 {
@@ -245,9 +270,14 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     }
     unsigned nThreads = opts.nThreads ? opts.nThreads : std::max(1u, std::thread::hardware_concurrency());
     RecordWriter records(out, files, entries, nStubSize);
-    if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) return false;
+    std::vector<ManifestSection> extra;
+    if (opts.bSolid) {
+        if (!WriteSolid(out, records, files, entries, opts, extra, strError)) return false;
+    } else if (!records.Run(nThreads, opts.effort, opts.onProgress, strError)) {
+        return false;
+    }
 
-    Bytes text = ManifestText(entries, ProductVersionOf(files));
+    Bytes text = ManifestText(entries, ProductVersionOf(files), extra);
     Bytes block;
     Compressor compressor(opts.effort);
     if (!compressor.CompressBlock(text.data(), text.size(), block))

@@ -11,6 +11,17 @@
 
 namespace kxpack {
 
+// The solid form's layout (package/solidlayout.h).
+struct SolidSettings {
+    // Two streams decode on the two cores of an ordinary machine; each more
+    // costs size (README: choosing the form).
+    unsigned nStreams = 2;
+    // 0: one segment per stream, each stream a contiguous share of the
+    // bytes, which compresses best.
+    uint32_t nSegment = 0;
+    uint32_t nDictionary = 32 << 20;  // the installer's memory, per stream
+};
+
 struct BuildOptions {
     std::filesystem::path pathStub;
     std::filesystem::path pathDir;
@@ -23,6 +34,10 @@ struct BuildOptions {
     std::filesystem::path pathUninstallerStub;
     unsigned nThreads = 0;  // 0: one per core
     Effort effort = Effort::Default;
+    // The solid form: LZMA streams over all files (solidwriter.h) in place
+    // of a zlib record per file.
+    bool bSolid = false;
+    SolidSettings solid;
     // Called from the building thread after each batch of chunks is written.
     std::function<void(uint64_t nDone, uint64_t nTotal)> onProgress;
 };

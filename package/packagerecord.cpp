@@ -29,6 +29,14 @@ bool IsRecordInPackage(const PackageFile& package, int nFilePos)
     return nFilePos >= 0 && nEnd >= sizeof(DWORD) && DWORD(nFilePos) <= nEnd - sizeof(DWORD);
 }
 
+void WalkFacts::ResetFacts()
+{
+    m_nChunks = m_nChunk = 0;
+    m_nSrcLen = 0;
+    m_nUnziplen = 0;
+    m_nCalcSrclen = 0;
+}
+
 RecordWalk::RecordWalk() : m_in(PACKAGE_BLOCK_BUFFER, 0),
                            m_out(PACKAGE_CHUNK_SIZE, 0)
 {
@@ -36,10 +44,7 @@ RecordWalk::RecordWalk() : m_in(PACKAGE_BLOCK_BUFFER, 0),
 
 RecordResult RecordWalk::Walk(PackageFile& package, const PackageEntry& e, IChunkReceiver& receiver)
 {
-    m_nChunks = m_nChunk = 0;
-    m_nSrcLen = 0;
-    m_nUnziplen = 0;
-    m_nCalcSrclen = 0;
+    ResetFacts();
     if (!IsRecordInPackage(package, e.nFilePos)) return RECORD_OUTSIDE;
     package.Seek(DWORD(e.nFilePos));
     m_nChunks = package.ReadU32();

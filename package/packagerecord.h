@@ -50,28 +50,35 @@ protected:
     ~IChunkReceiver() {}
 };
 
-// Reads one file record chunk by chunk with one 64 KB input and one 32 KB
-// output buffer, reused for every record.
-class RecordWalk {
+// What the last walk over a file's data met, for its messages.
+class WalkFacts {
 public:
-    RecordWalk();
-    RecordResult Walk(PackageFile& package, const PackageEntry& e, IChunkReceiver& receiver);
-
-    // What the last walk met, for its messages.
     DWORD GetChunkCount() const { return m_nChunks; }
     DWORD GetChunk() const { return m_nChunk; }
     WORD GetSrcLen() const { return m_nSrcLen; }
     unsigned long GetUnzipLen() const { return m_nUnziplen; }  // the last inflate attempt's result
     long long GetCalcSrcLen() const { return m_nCalcSrclen; }
 
-private:
-    bool Inflate(WORD nBlockLen);
+protected:
+    void ResetFacts();
 
-    std::vector<unsigned char> m_in;
-    std::vector<unsigned char> m_out;
     DWORD m_nChunks = 0;
     DWORD m_nChunk = 0;
     WORD m_nSrcLen = 0;
     unsigned long m_nUnziplen = 0;
     long long m_nCalcSrclen = 0;
+};
+
+// Reads one file record chunk by chunk with one 64 KB input and one 32 KB
+// output buffer, reused for every record.
+class RecordWalk : public WalkFacts {
+public:
+    RecordWalk();
+    RecordResult Walk(PackageFile& package, const PackageEntry& e, IChunkReceiver& receiver);
+
+private:
+    bool Inflate(WORD nBlockLen);
+
+    std::vector<unsigned char> m_in;
+    std::vector<unsigned char> m_out;
 };

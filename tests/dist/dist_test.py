@@ -28,7 +28,7 @@ import tempfile
 import zipfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-LICENCES = ["zlib.txt", "mingw-w64.txt", "gcc-runtime.txt"]
+LICENCES = ["zlib.txt", "mingw-w64.txt", "gcc-runtime.txt", "lzma-sdk.txt"]
 # What a stock Debian 12 has: the C library, zlib and the C++ runtime, and
 # the newest symbol version each of those offers there (glibc 2.36, GCC 12).
 ALLOWED_NEEDED = {"libc.so.6", "libm.so.6", "libz.so.1", "libstdc++.so.6", "libgcc_s.so.1"}

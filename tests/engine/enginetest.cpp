@@ -109,7 +109,10 @@ void WriteFiles(const fs::path& dir, const FileSet& files)
     for (const auto& f : files) WriteBytes(dir / fs::u8path(f.first), f.second);
 }
 
-fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title, const Bytes& stub)
+const kxpack::SolidSettings kTestSolid = {2, 65536, 131072};
+
+fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title, const Bytes& stub,
+                      const kxpack::SolidSettings* pSolid)
 {
     fs::path src = tmp / "src";
     fs::path stubPath = tmp / "stub.exe";
@@ -125,6 +128,10 @@ fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16st
     opts.pathOut = out;
     opts.strTitle = title;
     opts.bAllowMissingPrograms = true;
+    if (pSolid) {
+        opts.bSolid = true;
+        opts.solid = *pSolid;
+    }
     std::string strError;
     EXPECT_EQ(kxpack::BUILD_DONE, kxpack::BuildPackage(opts, strError)) << strError;
     return out;

@@ -8,6 +8,7 @@
 #include "kxstring.h"
 #include "packagerecord.h"
 #include "packformat.h"
+#include "packwriter.h"
 
 #include <filesystem>
 #include <functional>
@@ -58,10 +59,15 @@ FileSet ThreeFiles();
 // Message nId of the table, language 0, as the log begins its line with it.
 std::u16string Msg(int nId);
 
+// The solid form in the tests: segments and dictionary at their smallest,
+// so that small files span segments and both streams.
+extern const kxpack::SolidSettings kTestSolid;
+
 // Builds OUT from the files with the package writer; the stub is a small fixed
-// byte string unless one is given. Fails the current test on a refusal.
+// byte string unless one is given; the solid form with these settings when
+// given. Fails the current test on a refusal.
 fs::path BuildPackage(const TempDir& tmp, const FileSet& files, const std::u16string& title = u"KxTest",
-                      const Bytes& stub = Bytes());
+                      const Bytes& stub = Bytes(), const kxpack::SolidSettings* pSolid = nullptr);
 
 // Overwrites the package's title field with the ANSI bytes (kxpack refuses
 // titles whose product name is unsafe).

@@ -47,24 +47,33 @@ struct RoundTrip {
     FileSet files;
 };
 
-class RoundTripTest : public ::testing::TestWithParam<RoundTrip> {};
+// Each package in both forms: zlib chunks, and solid.
+class RoundTripTest : public ::testing::TestWithParam<std::tuple<RoundTrip, bool>> {};
 
 TEST_P(RoundTripTest, InstallsByteExactly)
 {
+    const FileSet& files = std::get<0>(GetParam()).files;
     TempDir tmp;
-    fs::path pkg = BuildPackage(tmp, GetParam().files);
+    fs::path pkg = BuildPackage(tmp, files, u"KxTest", Bytes(), std::get<1>(GetParam()) ? &kTestSolid : nullptr);
     fs::path dir = tmp / "out";
     RunResult r = RunInstall(pkg, dir);
     ASSERT_EQ(INSTALL_COMPLETED, r.Final().nCode);
     EXPECT_TRUE(r.Final().strText.empty());
-    ExpectInstalled(dir, GetParam().files);
-    ExpectProgressAddsUp(r, GetParam().files);
+    ExpectInstalled(dir, files);
+    ExpectProgressAddsUp(r, files);
+    // Progress and the pause come per chunk of 32 KB in both forms.
+    for (size_t i = 1; i + 1 < r.reports.size(); ++i) EXPECT_LE(r.reports[i].nAmount, 32768);
     EXPECT_EQ(std::vector<std::string>{"Start Uncompress"}, LogLines(dir));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Packages, RoundTripTest,
-    ::testing::Values(
+FileSet ManySmallFiles()
+{
+    FileSet files;
+    for (int i = 0; i < 300; ++i) files["many/f" + std::to_string(i) + ".dat"] = Pattern(size_t(i * 37 % 2000), uint32_t(i));
+    return files;
+}
+
+const RoundTrip kPackages[] = {
         RoundTrip{"SubFolders",
                   {{"scrvelmo.exe", Pattern(70000, 1)},
                    {"Uninstall.exe", Pattern(5000, 2)},
@@ -74,8 +83,18 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTrip{"EmptyFiles", {{"a.txt", {}}, {"sub/b.txt", {}}, {"c.txt", Pattern(10, 6)}}},
         RoundTrip{"WholeChunks", {{"k3.bin", Pattern(3 * 32768, 7)}, {"k1.bin", Pattern(32768, 8)}}},
         RoundTrip{"LastChunkOneByte", {{"one.bin", Pattern(2 * 32768 + 1, 9)}, {"tiny.bin", Pattern(1, 10)}}},
-        RoundTrip{"EntryZeroOnly", {}}),
-    [](const ::testing::TestParamInfo<RoundTrip>& info) { return std::string(info.param.pszName); });
+        RoundTrip{"EntryZeroOnly", {}},
+        RoundTrip{"EmptyFileOnly", {{"empty.txt", {}}}},
+        // Longer than a stream of the tests' solid form: its bytes lie in both streams.
+        RoundTrip{"LargerThanAStream", {{"a.bin", Pattern(5000, 11)}, {"big.bin", Pattern(400000, 12)}, {"z.bin", Pattern(3, 13)}}},
+        RoundTrip{"ManySmallFiles", ManySmallFiles()},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Packages, RoundTripTest, ::testing::Combine(::testing::ValuesIn(kPackages), ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RoundTrip, bool>>& info) {
+        return std::string(std::get<0>(info.param).pszName) + (std::get<1>(info.param) ? "Solid" : "Zlib");
+    });
 
 TEST(RoundTrip, OnlyEntryZeroAnnouncesTotalZero)
 {
