@@ -53,7 +53,12 @@ bool Extraction::Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData)
 
 bool Extraction::Open()
 {
-    m_package.Open(m_context.strPackagePath);
+    // A held package that could not be held or is not the running program's
+    // file is refused; a package by path fails on its checks below.
+    if (m_context.bHeldPackage && !m_package.Open(m_context.hPackage))
+        return Fail(Text(KXT("Package refused: not the file of the running installer")), INSTALL_READ_FAILED,
+                    MANIFEST_NAME);
+    if (!m_context.bHeldPackage) m_package.Open(m_context.strPackagePath);
     ManifestResult result = ReadManifest(m_package, m_text);
     const KXCHAR* pszManifest = MANIFEST_NAME;
     switch (result) {

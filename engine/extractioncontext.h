@@ -10,6 +10,9 @@
 struct ExtractionContext {
     KxFileEx* pLog = nullptr;  // the installation log, open or not
     KxStringW strInstallDir;   // ends with "\"
+    // The package: the file held open by the installer, else the one at the path.
+    bool bHeldPackage = false;
+    HANDLE hPackage = INVALID_HANDLE_VALUE;
     KxStringW strPackagePath;
     bool bPacing = true;       // the pause after each chunk
     std::function<void(int nCode, const void* pData)> report;

@@ -10,6 +10,8 @@
 
 Installation::Installation() : m_pSink(nullptr),
                                m_hThread(nullptr),
+                               m_bHeldPackage(false),
+                               m_hPackage(INVALID_HANDLE_VALUE),
                                m_bPacing(true)
 {
 }
@@ -62,6 +64,12 @@ void Installation::SetPackagePath(const KXCHAR* pszPath)
     m_strPackagePath = pszPath;
 }
 
+void Installation::SetPackageHandle(HANDLE hPackage)
+{
+    m_bHeldPackage = true;
+    m_hPackage = hPackage;
+}
+
 void Installation::SetPacing(bool bPacing)
 {
     m_bPacing = bPacing;
@@ -95,7 +103,9 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
     ExtractionContext context;
     context.pLog = &m_fileLog;
     context.strInstallDir = m_strInstallDir;
-    context.strPackagePath = GetPackagePath();
+    context.bHeldPackage = m_bHeldPackage;
+    context.hPackage = m_hPackage;
+    if (!m_bHeldPackage) context.strPackagePath = GetPackagePath();
     context.bPacing = m_bPacing;
     context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
     context.isStopped = [pParam]() { return IsStopRequested(pParam); };

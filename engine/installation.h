@@ -50,6 +50,10 @@ public:
 
     // The package to read; the running executable file when never set.
     void SetPackagePath(const KXCHAR* pszPath);
+    // The package as the installer holds it, open from its start-up
+    // (INVALID_HANDLE_VALUE: it could not be held, and the run is refused).
+    // Read through this handle only; it stays open after the run.
+    void SetPackageHandle(HANDLE hPackage);
     // The 2 ms pause after each chunk paces the installer's progress strip;
     // only the command-line tool's benchmark mode turns it off.
     void SetPacing(bool bPacing);
@@ -74,5 +78,7 @@ private:
     KxProductMutex m_productMutex;
 
     KxStringW m_strPackagePath;
+    bool m_bHeldPackage;
+    HANDLE m_hPackage;
     bool m_bPacing;
 };

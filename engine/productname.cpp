@@ -13,6 +13,13 @@ void LoadProductName(const KXCHAR* pszPackagePath)
     ProductNameFromTitle(field, g_szProductName, sizeof(g_szProductName));
 }
 
+void LoadProductName(PackageFile& package)
+{
+    char field[PACKAGE_TITLE_SIZE + 1];
+    ReadTitleField(package, field);
+    ProductNameFromTitle(field, g_szProductName, sizeof(g_szProductName));
+}
+
 bool CheckProductNameFor(char* pszWhy, int nWhySize)
 {
     NameRule rule = CheckProductName(ProductNameW());

@@ -125,9 +125,13 @@ int UninstallerCommand(const Args& args)
                          "; --uninstaller-stub names it", 2);
     std::string strError, strField;
     std::vector<SourceFile> files;
+    TempOutput tmp;
+    std::filesystem::path pathOut = std::filesystem::u8path(cmd.strOut);
     if (!TitleField(Utf8ToUtf16(cmd.strTitle), strField, strError) ||
         !CollectFiles(std::filesystem::u8path(cmd.strDir), files, strError) ||
-        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, std::filesystem::u8path(cmd.strOut), strError))
+        !tmp.Create(pathOut, "uninstall-tmp", strError) ||
+        !WriteUninstaller(std::filesystem::u8path(stub), strField, files, tmp, strError) ||
+        !tmp.Commit(pathOut, strError))
         return Error(strError);
     return 0;
 }

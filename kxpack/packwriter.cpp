@@ -100,6 +100,17 @@ bool CheckNames(const SourceFile& f, const std::vector<std::u16string>& parts, s
     return true;
 }
 
+bool ReadFully(SourceReader& in, unsigned char* p, uint32_t n)
+{
+    while (n > 0) {
+        long nRead = in.Read(p, n);
+        if (nRead <= 0) return false;
+        p += nRead;
+        n -= uint32_t(nRead);
+    }
+    return true;
+}
+
 // One compressor per thread; every chunk is compressed on its own, so the
 // blocks are the same whichever thread takes them.
 bool CompressAll(std::vector<Chunk>& chunks, std::vector<std::unique_ptr<Compressor>>& compressors)
@@ -120,7 +131,7 @@ bool CompressAll(std::vector<Chunk>& chunks, std::vector<std::unique_ptr<Compres
 // Writes the file records; fills filepos and fileziplen of entries 1..N-1.
 class RecordWriter {
 public:
-    RecordWriter(std::ofstream& out, const std::vector<SourceFile>& files,
+    RecordWriter(std::ostream& out, const std::vector<SourceFile>& files,
                  std::vector<ManifestEntry>& entries, uint64_t nPos)
         : m_out(out),
           m_files(files),
@@ -137,7 +148,7 @@ public:
         uint64_t nDone = 0;
         size_t nFile = 0;
         uint64_t nOffset = 0;
-        std::ifstream in;
+        SourceReader in;
         const size_t nBatch = kChunksPerThread * nThreads;
         for (;;) {
             std::vector<Chunk> chunks;
@@ -146,20 +157,16 @@ public:
                 if (nOffset >= f.nSize) {
                     ++nFile;
                     nOffset = 0;
-                    in.close();
+                    in.Close();
                     continue;
                 }
-                if (nOffset == 0) {
-                    in.open(f.path, std::ios::binary);
-                    if (!in) return Fail(strError, PathToUtf8(f.path) + ": cannot open for reading");
-                }
+                if (nOffset == 0 && !in.Open(f.path, f.id, strError)) return false;
                 Chunk c;
                 c.nFile = nFile;
                 c.nOffset = nOffset;
                 c.nLen = uint32_t(std::min<uint64_t>(kChunkSize, f.nSize - nOffset));
                 c.src.resize(c.nLen);
-                in.read(reinterpret_cast<char*>(c.src.data()), c.nLen);
-                if (size_t(in.gcount()) != c.nLen)
+                if (!ReadFully(in, c.src.data(), c.nLen))
                     return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
                 nOffset += c.nLen;
                 chunks.push_back(std::move(c));
@@ -216,14 +223,14 @@ private:
         return true;
     }
 
-    std::ofstream& m_out;
+    std::ostream& m_out;
     const std::vector<SourceFile>& m_files;
     std::vector<ManifestEntry>& m_entries;
     uint64_t m_nPos;
     size_t m_nStarted = 0;
 };
 
-bool CopyStub(const fs::path& stub, std::ofstream& out, std::string& strError)
+bool CopyStub(const fs::path& stub, std::ostream& out, std::string& strError)
 {
     std::ifstream in(stub, std::ios::binary);
     if (!in) return Fail(strError, PathToUtf8(stub) + ": cannot open the stub");
@@ -252,10 +259,9 @@ bool WriteSolid(std::ofstream& out, RecordWriter& records, const std::vector<Sou
 }
 
 bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_t nStubSize,
-                  const std::vector<SourceFile>& files, const fs::path& tmp, std::string& strError)
+                  const std::vector<SourceFile>& files, TempOutput& tmp, std::string& strError)
 {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Fail(strError, PathToUtf8(tmp) + ": cannot create");
+    std::ostream& out = tmp.Stream();
     if (!CopyStub(opts.pathStub, out, strError)) return false;
 
     std::vector<ManifestEntry> entries(files.size() + 1);
@@ -285,9 +291,7 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     if (!records.Put(block, strError)) return false;
     if (!records.Put(Trailer(uint32_t(text.size()), uint32_t(block.size()), strTitle), strError))
         return false;
-    out.close();
-    if (!out) return Fail(strError, PathToUtf8(tmp) + ": write failed");
-    return true;
+    return tmp.Close(strError);
 }
 
 }  // namespace
@@ -316,6 +320,8 @@ bool CollectFiles(const fs::path& dir, std::vector<SourceFile>& files, std::stri
         f.path = it->path();
         f.nSize = it->file_size(ec);
         if (ec) break;
+        if (!IdentifyRegularFile(f.path, f.id))
+            return Fail(strError, PathToUtf8(it->path()) + ": not a regular file");
         // Lexically: fs::relative would resolve a link to its target's name.
         fs::path rel = it->path().lexically_relative(dir);
         std::vector<std::u16string> parts;
@@ -351,13 +357,14 @@ bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& nam
     return false;
 }
 
-void AddGenerated(std::vector<SourceFile>& files, const fs::path& path, const std::u16string& name)
+void AddGenerated(std::vector<SourceFile>& files, const TempOutput& file, const std::u16string& name)
 {
     SourceFile f;
-    f.path = path;
+    f.path = file.Path();
     f.strName = name;
+    f.id = file.Identity();
     std::error_code ec;
-    f.nSize = fs::file_size(path, ec);
+    f.nSize = fs::file_size(f.path, ec);
     auto at = std::lower_bound(files.begin(), files.end(), name, [](const SourceFile& a, const std::u16string& n) {
         return a.strRelDir + a.strName < n;
     });
@@ -403,42 +410,31 @@ BuildStatus BuildPackage(const BuildOptions& opts, std::string& strError, bool* 
     if (!CollectFiles(opts.pathDir, files, strError)) return BUILD_FAILED;
     // A folder without an uninstaller gets the generated one, made for
     // exactly these files; it exists only while the package is written.
-    fs::path tmpUninstaller = opts.pathOut;
-    tmpUninstaller += ".uninstall-tmp";
+    TempOutput tmpUninstaller;
     const std::u16string strUninstaller(u"" UNINSTALLER_NAME);
     bool bAdd = !opts.bAllowMissingPrograms && !opts.pathUninstallerStub.empty() && !HasTopLevel(files, strUninstaller);
     if (bAdd) {
-        if (!WriteUninstaller(opts.pathUninstallerStub, strTitle, files, tmpUninstaller, strError)) return BUILD_FAILED;
+        if (!tmpUninstaller.Create(opts.pathOut, "uninstall-tmp", strError) ||
+            !WriteUninstaller(opts.pathUninstallerStub, strTitle, files, tmpUninstaller, strError))
+            return BUILD_FAILED;
         AddGenerated(files, tmpUninstaller, strUninstaller);
     }
     std::u16string strMissing;
     if (!opts.bAllowMissingPrograms)
         for (const char16_t* name : {u"" MAIN_PROGRAM_NAME, u"" UNINSTALLER_NAME})
             if (!HasTopLevel(files, name)) strMissing = name;
-    if (!strMissing.empty()) {
-        if (bAdd) fs::remove(tmpUninstaller, ec);
+    if (!strMissing.empty())
         return Stop(strError, PathToUtf8(opts.pathDir) + ": no " + PathToUtf8(fs::path(strMissing)) +
                                   " at the top (--allow-missing to build anyway)",
                     strMissing == strUninstaller ? BUILD_NO_UNINSTALLER : BUILD_FAILED);
-    }
     uint64_t nTotal = nStubSize;
     for (const SourceFile& f : files) nTotal += f.nSize;
-    fs::path tmp = opts.pathOut;
-    tmp += ".kxpack-tmp";
-    bool bWritten = nTotal < kLimit && WritePackage(opts, strTitle, nStubSize, files, tmp, strError);
-    if (nTotal >= kLimit) strError = PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB";
-    if (bAdd) fs::remove(tmpUninstaller, ec);
-    if (!bWritten) {
-        fs::remove(tmp, ec);
+    if (nTotal >= kLimit) return Stop(strError, PathToUtf8(opts.pathDir) + ": stub and files reach 2 GiB");
+    TempOutput tmp;
+    if (!tmp.Create(opts.pathOut, "kxpack-tmp", strError) ||
+        !WritePackage(opts, strTitle, nStubSize, files, tmp, strError) || !tmp.Commit(opts.pathOut, strError))
         return BUILD_FAILED;
-    }
     if (pbAddedUninstaller) *pbAddedUninstaller = bAdd;
-    fs::rename(tmp, opts.pathOut, ec);
-    if (ec) {
-        std::string strWhy = ec.message();
-        fs::remove(tmp, ec);
-        return Stop(strError, PathToUtf8(opts.pathOut) + ": cannot replace: " + strWhy);
-    }
     return BUILD_DONE;
 }
 

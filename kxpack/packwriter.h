@@ -1,6 +1,7 @@
 // Builds an installer: the stub followed by the package of one folder.
 #pragma once
 
+#include "checkedfile.h"
 #include "compressor.h"
 
 #include <cstdint>
@@ -63,14 +64,16 @@ struct SourceFile {
     std::u16string strRelDir;  // "" or "a\b\"
     std::u16string strName;
     uint64_t nSize = 0;
+    FileIdentity id;  // the file as checked: only it is read
 };
 
 // Every file under dir, sorted by relative path, each name checked to be
 // one the manifest carries unchanged.
 bool CollectFiles(const std::filesystem::path& dir, std::vector<SourceFile>& files, std::string& strError);
 bool HasTopLevel(const std::vector<SourceFile>& files, const std::u16string& name);
-// Adds path as the top-level file name, keeping the order CollectFiles made.
-void AddGenerated(std::vector<SourceFile>& files, const std::filesystem::path& path, const std::u16string& name);
+// Adds the finished temporary as the top-level file name, keeping the order
+// CollectFiles made.
+void AddGenerated(std::vector<SourceFile>& files, const TempOutput& file, const std::u16string& name);
 
 // The title's bytes for the title field: GBK, at most 127 bytes, no NUL.
 bool TitleField(const std::u16string& strTitle, std::string& strField, std::string& strError);

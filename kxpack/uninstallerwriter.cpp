@@ -27,7 +27,7 @@ bool Fail(std::string& strError, const std::string& msg)
 }  // namespace
 
 bool WriteUninstaller(const fs::path& stub, const std::string& titleField, const std::vector<SourceFile>& files,
-                      const fs::path& out, std::string& strError)
+                      TempOutput& out, std::string& strError)
 {
     std::u16string stubPath = stub.u16string();
     if (IsSignedImage(reinterpret_cast<const KXCHAR*>(stubPath.c_str())))
@@ -53,16 +53,10 @@ bool WriteUninstaller(const fs::path& stub, const std::string& titleField, const
     std::vector<unsigned char> list =
         UninstallListBytes(titleField.c_str(), entries, KxStringW(reinterpret_cast<const KXCHAR*>(strVersion.c_str())));
 
-    std::ofstream o(out, std::ios::binary | std::ios::trunc);
+    std::ostream& o = out.Stream();
     o.write(bytes.data(), std::streamsize(bytes.size()));
     o.write(reinterpret_cast<const char*>(list.data()), std::streamsize(list.size()));
-    o.close();
-    if (!o) {
-        std::error_code ec;
-        fs::remove(out, ec);
-        return Fail(strError, PathToUtf8(out) + ": cannot write");
-    }
-    return true;
+    return out.Close(strError);
 }
 
 }  // namespace kxpack

@@ -139,7 +139,23 @@ bool PackageFile::Open(const KXCHAR* pszPath)
 {
     m_nEnd = 0;
     m_nPos = 0;
+    m_bBorrowed = false;
     if (!m_file.Open(pszPath, KxFileEx::accessRead)) return false;
+    return Start();
+}
+
+bool PackageFile::Open(HANDLE hFile)
+{
+    m_nEnd = 0;
+    m_nPos = 0;
+    if (hFile == INVALID_HANDLE_VALUE || hFile == nullptr) return false;
+    m_file.Attach(hFile);
+    m_bBorrowed = true;
+    return Start();
+}
+
+bool PackageFile::Start()
+{
     DWORD nSize = GetFileSize(m_file.GetHandle(), nullptr);
     if (nSize == INVALID_FILE_SIZE) nSize = 0;
     m_nEnd = FindPackageEnd(m_file, nSize);
@@ -149,7 +165,11 @@ bool PackageFile::Open(const KXCHAR* pszPath)
 
 void PackageFile::Close()
 {
-    m_file.Close();
+    if (m_bBorrowed)
+        m_file.Detach();
+    else
+        m_file.Close();
+    m_bBorrowed = false;
 }
 
 void PackageFile::Seek(DWORD nPos)

@@ -29,7 +29,12 @@ bool IsGuiImage(const KXCHAR* pszPath);
 // cut package fails on the checks that follow instead of on garbage.
 class PackageFile {
 public:
+    ~PackageFile() { Close(); }
     bool Open(const KXCHAR* pszPath);
+    // Reads through hFile, an open file its holder keeps open (the installer
+    // holds its own file from start-up): Close leaves it open. The holder's
+    // file position moves with the reads, so one reader at a time.
+    bool Open(HANDLE hFile);
     void Close();
     // The package's end: the trailer's last byte is just before it.
     DWORD GetEnd() const { return m_nEnd; }
@@ -39,7 +44,10 @@ public:
     int Read(void* pBuffer, int nLen);
 
 private:
+    bool Start();
+
     KxFileEx m_file;
+    bool m_bBorrowed = false;
     DWORD m_nEnd = 0;
     DWORD m_nPos = 0;
 };

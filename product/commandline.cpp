@@ -1,6 +1,7 @@
 #include "commandline.h"
 
 #include "foldcase.h"
+#include "folderrule.h"
 
 namespace {
 
@@ -105,23 +106,18 @@ bool IsSwitch(const KXCHAR* p, const KXCHAR* pEnd, const char* pszName)
     return pEnd - p == n + 2 && p[0] == KXT('"') && StartsWith(p + 1, pszName) && p[n + 1] == KXT('"');
 }
 
-// "X:\..." or "\\server\share...": the folder box takes nothing else either.
-bool IsAbsolute(const KxStringW& str)
-{
-    if (str.GetLength() >= 3 && Lower(str.GetAt(0)) >= KXT('a') && Lower(str.GetAt(0)) <= KXT('z') &&
-        str.GetAt(1) == KXT(':') && (str.GetAt(2) == KXT('\\') || str.GetAt(2) == KXT('/')))
-        return true;
-    return str.GetLength() > 2 && str.GetAt(0) == KXT('\\') && str.GetAt(1) == KXT('\\');
-}
-
+// A plain absolute folder (folderrule.h): the folder box takes nothing else either.
 CommandLineError AbsoluteFolder(const KxStringW& str)
 {
-    return IsAbsolute(str) ? CMDLINE_OK : CMDLINE_RELATIVE_DIR;
+    return CheckInstallFolder(str) == FOLDER_OK ? CMDLINE_OK : CMDLINE_RELATIVE_DIR;
 }
 
+// The log's path by the same rule, but for the code page: the log is opened
+// by its wide name, never through the ANSI one.
 CommandLineError AbsoluteLog(const KxStringW& str)
 {
-    return IsAbsolute(str) ? CMDLINE_OK : CMDLINE_RELATIVE_LOG;
+    FolderRule rule = CheckInstallFolder(str);
+    return rule == FOLDER_OK || rule == FOLDER_NOT_ANSI ? CMDLINE_OK : CMDLINE_RELATIVE_LOG;
 }
 
 CommandLineError DecimalNumber(const KxStringW& str)

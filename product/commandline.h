@@ -28,10 +28,10 @@ enum CommandLineProgram {
 enum CommandLineError {
     CMDLINE_OK,
     CMDLINE_UNKNOWN,        // a switch or text that is not ours
-    CMDLINE_RELATIVE_DIR,   // "/D=" with an empty or relative path
+    CMDLINE_RELATIVE_DIR,   // "/D=" with no plain absolute folder (folderrule.h)
     CMDLINE_UNCLOSED_QUOTE, // a quoted argument without its closing quote
     CMDLINE_MISSING_VALUE,  // a switch without the arguments it needs
-    CMDLINE_RELATIVE_LOG,   // "/LOG=" with an empty or relative path
+    CMDLINE_RELATIVE_LOG,   // "/LOG=" with no plain absolute path (folderrule.h; any characters)
 };
 
 // The switch of the uninstaller's copy, as the uninstaller writes it.

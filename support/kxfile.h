@@ -43,6 +43,16 @@ public:
     int Write(const void* buffer, int n);
     // False when nothing is open; otherwise true, whatever CloseHandle says.
     bool Close();
+    // Reads and writes through h, a file opened elsewhere that stays open
+    // there: Detach gives it back without closing it. Does not close a
+    // handle already open.
+    void Attach(HANDLE h) { m_hFile = h; m_szPath[0] = 0; }
+    HANDLE Detach()
+    {
+        HANDLE h = m_hFile;
+        m_hFile = INVALID_HANDLE_VALUE;
+        return h;
+    }
     HANDLE GetHandle() const { return m_hFile; }
     const KXCHAR* GetPath() const { return m_szPath; }
 

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "kxexitcode.h"
 #include "modulepath.h"
+#include "selfcopy_win.h"
 
 #include <windows.h>
 #include <string.h>
@@ -14,14 +15,6 @@ namespace {
 const DWORD kWaitForUninstallerMs = 60000;
 const int kDeleteAttempts = 50;  // the image may be released a moment after the process ends
 const DWORD kDeleteRetryMs = 100;
-
-KxStringW FolderOf(const KxStringW& strPath)
-{
-    int nSlash = -1;
-    for (int i = 0; i < strPath.GetLength(); ++i)
-        if (strPath.GetAt(i) == L'\\') nSlash = i;
-    return strPath.Left(nSlash + 1);
-}
 
 void LeaveToRestart(const KxStringW& strPath)
 {
@@ -50,17 +43,12 @@ bool SameContents(const KxStringW& strA, const KxStringW& strB)
 
 bool HandOffSelfRemoval(const KxStringW& strSelf)
 {
-    WCHAR szTemp[MAX_PATH] = {0};
-    DWORD nTemp = GetTempPathW(MAX_PATH, szTemp);
+    KxStringW strCopy = CopySelfToFreshFolder(strSelf);
     bool bStarted = false;
-    if (nTemp > 0 && nTemp < MAX_PATH) {
-        KxStringW strCopy(szTemp);
-        strCopy += L"kxuninstall-";
-        strCopy.AppendInt(int(GetCurrentProcessId()));
-        strCopy += L".exe";
+    if (!strCopy.IsEmpty()) {
+        KxStringW strCopyFolder = FolderOf(strCopy);
         HANDLE hSelf = nullptr;
-        if (CopyFileW(strSelf, strCopy, FALSE) &&
-            DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &hSelf, SYNCHRONIZE,
+        if (DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &hSelf, SYNCHRONIZE,
                             TRUE, 0)) {
             // The copy inherits the handle and waits on it: the number is
             // the same in its handle table.
@@ -75,14 +63,18 @@ bool HandOffSelfRemoval(const KxStringW& strSelf)
             si.cb = sizeof(si);
             PROCESS_INFORMATION pi = {};
             std::vector<WCHAR> line(strLine.GetString(), strLine.GetString() + strLine.GetLength() + 1);
-            bStarted = CreateProcessW(strCopy, line.data(), nullptr, nullptr, TRUE, 0, nullptr, szTemp, &si, &pi) != 0;
+            bStarted = CreateProcessW(strCopy, line.data(), nullptr, nullptr, TRUE, 0, nullptr, strCopyFolder, &si,
+                                      &pi) != 0;
             if (bStarted) {
                 CloseHandle(pi.hThread);
                 CloseHandle(pi.hProcess);
             }
             CloseHandle(hSelf);
         }
-        if (!bStarted) DeleteFileW(strCopy);
+        if (!bStarted) {
+            DeleteFileW(strCopy);
+            RemoveDirectoryW(strCopyFolder);
+        }
     }
     if (!bStarted) {
         LeaveToRestart(strSelf);
@@ -97,7 +89,7 @@ int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller)
     WaitForSingleObject(hWaitFor, kWaitForUninstallerMs);
     CloseHandle(hWaitFor);
     if (strSelf.IsEmpty() || !SameContents(strSelf, strUninstaller)) {
-        LeaveToRestart(strSelf);
+        LeaveCopyToRestart(strSelf);
         return KX_EXIT_REFUSED;
     }
     bool bDeleted = false;
@@ -107,6 +99,6 @@ int FinishSelfRemoval(HANDLE hWaitFor, const KxStringW& strUninstaller)
     }
     if (!bDeleted) LeaveToRestart(strUninstaller);
     RemoveDirectoryW(FolderOf(strUninstaller));  // only when empty: the user's files keep it
-    LeaveToRestart(strSelf);
+    LeaveCopyToRestart(strSelf);
     return bDeleted ? KX_EXIT_SUCCESS : KX_EXIT_PARTLY_REMOVED;
 }

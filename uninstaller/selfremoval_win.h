@@ -1,9 +1,9 @@
 // The uninstaller's last step: itself. A running program's file cannot be
 // deleted, so a copy in the temporary folder waits for this process to end,
 // deletes the uninstaller and then its folder when empty. The copy itself
-// is left to be deleted at the next restart (MoveFileEx, delay until
-// reboot): until then it stays in the temporary folder, named
-// "kxuninstall-<process id>.exe".
+// and its folder are left to be deleted at the next restart (MoveFileEx,
+// delay until reboot): until then they stay in the temporary folder
+// (selfcopy_win.h).
 #pragma once
 
 #include "kxstring.h"

@@ -3,10 +3,12 @@
 #include <ole2.h>
 #include "commandline.h"
 #include "gdiplussession.h"
+#include "installfolder.h"
 #include "installlog.h"
 #include "kxadminlog.h"
 #include "kxexitcode.h"
 #include "modulepath.h"
+#include "ownpackage.h"
 #include "packagefile.h"
 #include "productname.h"
 #include "productversion.h"
@@ -17,10 +19,11 @@
 namespace {
 
 // The name that the shortcuts and the uninstall entry carry, from the title
-// field of the package behind this program.
+// field of the package behind this program (empty when it is not held).
 void LoadOwnProductName()
 {
-    LoadProductName(KxModulePath());
+    PackageFile package;
+    if (package.Open(OwnPackage())) LoadProductName(package);
 }
 
 // A refused command line: said in a message box unless no window may show.
@@ -28,7 +31,7 @@ void RefuseCommandLine(const CommandLine& cmd)
 {
     if (cmd.bSilent)
         return;
-    KxStringW strText(cmd.nError == CMDLINE_RELATIVE_DIR   ? L"安装目录必须是完整路径: "
+    KxStringW strText(cmd.nError == CMDLINE_RELATIVE_DIR   ? INSTALL_FOLDER_REFUSED_TEXT
                       : cmd.nError == CMDLINE_RELATIVE_LOG ? L"日志文件必须是完整路径: "
                                                            : L"无法识别的命令行参数: ");
     strText += cmd.strOffending;
@@ -52,6 +55,8 @@ private:
 
 BOOL CTarnuVelmoInApp::InitInstance()
 {
+    // Before anything reads it: from here on the file cannot be swapped.
+    HoldOwnPackage();
     CommandLine cmd = ParseCommandLine(GetCommandLineW(), CMDLINE_INSTALLER, KxModulePath());
     if (cmd.nError != CMDLINE_OK) {
         RefuseCommandLine(cmd);
@@ -73,7 +78,7 @@ BOOL CTarnuVelmoInApp::InitInstance()
     AdminLogMirror mirror(log);
     LoadOwnProductName();
     PackageFile package;
-    KxStringW strVersion = package.Open(KxModulePath()) ? ReadPackageVersion(package) : KxStringW();
+    KxStringW strVersion = package.Open(OwnPackage()) ? ReadPackageVersion(package) : KxStringW();
     package.Close();
     log.Start(L"kxsetup", GetCommandLineW(), strVersion);
     m_nExitCode = Run(cmd, strVersion, log);

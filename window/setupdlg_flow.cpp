@@ -6,8 +6,10 @@
 #include <string.h>
 #include <wchar.h>
 #include "diskspace.h"
+#include "folderrule.h"
 #include "installfolder.h"
 #include "kxsystem.h"
+#include "ownpackage.h"
 #include "productfiles.h"
 #include "progresssums.h"
 #include "registration.h"
@@ -22,8 +24,16 @@ const wchar_t kInstallingElsewhereText[] = L"该产品的另一个安装或卸�
 
 void CTarnuVelmoInDlg::StartInstallation()
 {
+    KxStringW strFolder = FolderText();
+    if (CheckInstallFolder(strFolder) != FOLDER_OK) {
+        KxStringW strText(INSTALL_FOLDER_REFUSED_TEXT);
+        strText += strFolder;
+        MessageBoxW(m_hWnd, strText, L"提示", MB_OK | MB_ICONWARNING);
+        return;
+    }
     // Refused before the folder or the log is touched.
-    Installation::BeginResult nBegin = m_installation.Begin(FolderText(), this);
+    m_installation.SetPackageHandle(OwnPackage());
+    Installation::BeginResult nBegin = m_installation.Begin(strFolder, this);
     if (nBegin == Installation::BEGIN_PRODUCT_RUNNING) {
         MessageBoxW(m_hWnd, L"" MAIN_PROGRAM_NAME L"正在运行,请先退出", L"提示", MB_OK);
         return;

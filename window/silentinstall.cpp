@@ -2,6 +2,7 @@
 #include "installation.h"
 #include "installfolder.h"
 #include "kxexitcode.h"
+#include "ownpackage.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ int RunSilentInstall(const KxStringW& strDir)
     SilentSink sink;
     Installation job;
     job.SetPacing(false);
+    job.SetPackageHandle(OwnPackage());
     switch (job.Begin(strDir.IsEmpty() ? SystemDefaultInstallDir() : strDir, &sink)) {
     case Installation::BEGIN_STARTED:
         break;

@@ -135,6 +135,7 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 // Text -------------------------------------------------------------------
 #define CP_ACP 0  // GBK (code page 936); a character GBK lacks becomes "?"
+#define WC_NO_BEST_FIT_CHARS 0x00000400u  // accepted; iconv has no best fit anyway
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcLen, LPWSTR dst,
                         int dstLen);
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int srcLen, LPSTR dst,

@@ -160,7 +160,8 @@ def case_wrongswitch(c):
     installer, _ = c.installer(product_name + ";1.0")
     folder = c.folder.rstrip("\\")
     for args in ("/S /X", "/S /quiet", "/S /D=relative\\dir", "/S /D=", "/S stray", '/S "/D=%s" /S' % folder,
-                 '/S "/D=%s' % folder, "-S", "/X"):
+                 '/S "/D=%s' % folder, "-S", "/X", "/S /D=\\\\?\\" + folder, "/S /D=\\\\.\\" + folder,
+                 "/S /D=%s\\..\\x" % folder, "/S /D=%s\\P\u0159\u00EDklad" % folder):
         code = c.exit_code(c.line(installer, args))
         check(code == EXIT_BAD_ARGUMENTS, "%r exited with %d" % (args, code))
         check_nothing_installed(c, product_name, c.folder, repr(args))
@@ -354,6 +355,37 @@ def case_dialogcancel(c):
     c.session.command("提示", 1)
     code = c.exit_of(started)
     check(code == EXIT_BAD_ARGUMENTS, "a wrong switch in dialog mode: exit %d" % code)
+
+
+def case_badfolder(c):
+    # The folder box refuses what is no plain absolute folder: a message box
+    # naming it, the dialog stays in Ready, nothing is written; then the
+    # case's own folder installs.
+    product_name = "目录规则"
+    installer, product = c.installer(product_name + ";1.0")
+    started = c.start_line(c.line(installer, ""), "exit.txt")
+    c.session.wait_window(DIALOG, 60)
+    c.session.wait_until("Ready", lambda s: s[INSTALL]["text"] == "立 即 安 装")
+    for folder in ("kxe2e\\relative", c.folder + "..\\x", "\\\\?\\" + c.folder, c.folder + "P\u0159\u00EDklad"):
+        c.session.set_text(FOLDER, folder)
+        c.press_install(c.session.dump())
+        c.session.wait_window("提示", 30)
+        box = c.session.dump("提示")
+        texts = " ".join(w["text"] for k, w in box.items() if k != "window")
+        check(folder in texts and "完整路径" in texts, "the message box does not name %r: %r" % (folder, texts))
+        c.session.command("提示", 1)
+        check(c.session.window_gone("提示", 10), "the message box stayed")
+        s = c.session.dump()
+        check(s[INSTALL]["text"] == "立 即 安 装", "not Ready after refusing %r: %s" % (folder, kxe2e.describe(s)))
+        check_nothing_installed(c, product_name, c.folder, repr(folder))
+    c.session.set_text(FOLDER, c.folder)
+    c.press_install(c.session.dump())
+    final = c.wait_final()
+    check(final[INSTALL]["text"] == "安 装 完 成", "not Finished: %s" % kxe2e.describe(final))
+    check_installed(c, product_name, product, c.folder)
+    click(*centre(title_buttons(final["window"]["rect"])[0]))
+    wait_gone_or_fail(c.session, DIALOG)
+    check(c.exit_of(started) == 0, "the dialog did not exit with 0")
 
 
 def select_in_chooser(c, name, presses=12):

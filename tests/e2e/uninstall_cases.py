@@ -32,8 +32,10 @@ PRODUCT_FILES = {
 }
 USER_FILES = {"我的笔记.txt": "用户自己的笔记".encode("utf-8"), "数据\\我的设置.ini": b"[mine]\r\nkeep=1\r\n"}
 # The one thing an uninstallation leaves until the next restart: the copy of
-# the uninstaller that deleted the uninstaller, in the temporary folder.
-LEFT_UNTIL_RESTART = re.compile(r"^users\\[^\\]+\\(AppData\\Local\\)?Temp\\kxuninstall-\d+\.exe$", re.I)
+# the uninstaller that deleted the uninstaller, in a fresh folder of a random
+# name in the temporary folder.
+LEFT_UNTIL_RESTART = re.compile(r"^users\\[^\\]+\\(AppData\\Local\\)?Temp\\kxuninstall-[0-9a-f]{16}(\\kxuninstall\.exe)?$",
+                                re.I)
 
 
 class UninstallCase(e2e_cases.Case):

@@ -31,8 +31,10 @@ const LineCase kCases[] = {
     {I, nullptr, KXT("setup.exe /S /d=C:\\Program Files\\My App  "), true, "C:\\Program Files\\My App", CMDLINE_OK},
     {I, nullptr, KXT("setup.exe /D=D:\\x\\"), false, "D:\\x\\", CMDLINE_OK},
     {I, nullptr, KXT("setup.exe /D=\\\\server\\share\\app"), false, "\\\\server\\share\\app", CMDLINE_OK},
-    // Text after /D= belongs to the path: "/S" there is no switch.
-    {I, nullptr, KXT("setup.exe /D=C:\\a /S"), false, "C:\\a /S", CMDLINE_OK},
+    // Text after /D= belongs to the path: "-S" there is no switch; "/S" there
+    // makes the folder "C:\a /S", refused (Windows would cut the step "a " to "a").
+    {I, nullptr, KXT("setup.exe /D=C:\\a -S"), false, "C:\\a -S", CMDLINE_OK},
+    {I, nullptr, KXT("setup.exe /D=C:\\a /S"), true, "", CMDLINE_RELATIVE_DIR},
     // The whole switch quoted.
     {I, nullptr, KXT("setup.exe /S \"/D=C:\\Program Files\\My App\""), true, "C:\\Program Files\\My App", CMDLINE_OK},
     {I, nullptr, KXT("setup.exe \"/d=C:\\x y\"  "), false, "C:\\x y", CMDLINE_OK},
@@ -44,6 +46,14 @@ const LineCase kCases[] = {
     {I, nullptr, KXT("setup.exe /S /D="), true, "", CMDLINE_RELATIVE_DIR},
     {I, nullptr, KXT("setup.exe /S /D=   "), true, "", CMDLINE_RELATIVE_DIR},
     {I, nullptr, KXT("setup.exe \"/D=\""), false, "", CMDLINE_RELATIVE_DIR},
+    // Refused: device paths, "." and ".." steps, a character the ANSI code
+    // page would turn into another (folderrule.h has the whole rule).
+    {I, nullptr, KXT("setup.exe /S /D=\\\\?\\C:\\x"), true, "", CMDLINE_RELATIVE_DIR},
+    {I, nullptr, KXT("setup.exe /S /D=\\\\.\\PhysicalDrive0"), true, "", CMDLINE_RELATIVE_DIR},
+    {I, nullptr, KXT("setup.exe /S /D=\\\\?\\GLOBALROOT\\Device\\X"), true, "", CMDLINE_RELATIVE_DIR},
+    {I, nullptr, KXT("setup.exe /S /D=C:\\..\\..\\Windows\\System32"), true, "", CMDLINE_RELATIVE_DIR},
+    {I, nullptr, KXT("setup.exe /S /D=C:\\a\\.\\b"), true, "", CMDLINE_RELATIVE_DIR},
+    {I, nullptr, KXT("setup.exe /S \"/D=C:\\P\u0159\u00EDklad\""), true, "", CMDLINE_RELATIVE_DIR},
     // Refused: unknown switches, stray text, a broken quoted switch.
     {I, nullptr, KXT("setup.exe /X"), false, "", CMDLINE_UNKNOWN},
     {I, nullptr, KXT("setup.exe /S /quiet"), true, "", CMDLINE_UNKNOWN},
