@@ -244,7 +244,7 @@ bool CopyStub(const fs::path& stub, std::ostream& out, std::string& strError)
 }
 
 // The solid form's streams in place of the records; no entry has a record.
-bool WriteSolid(std::ofstream& out, RecordWriter& records, const std::vector<SourceFile>& files,
+bool WriteSolid(std::ostream& out, RecordWriter& records, const std::vector<SourceFile>& files,
                 std::vector<ManifestEntry>& entries, const BuildOptions& opts, std::vector<ManifestSection>& extra,
                 std::string& strError)
 {

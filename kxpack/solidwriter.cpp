@@ -216,7 +216,7 @@ private:
 
 }  // namespace
 
-bool WriteSolidStreams(std::ofstream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
+bool WriteSolidStreams(std::ostream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
                        SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
                        std::vector<SolidStream>& streams, std::string& strError)
 {

@@ -25,7 +25,7 @@ struct SolidStream {
 // Writes the streams at out's position nPos (advanced past them) and returns
 // them in streams; a segment length of 0 in settings becomes the one used.
 // onProgress gets the bytes compressed so far.
-bool WriteSolidStreams(std::ofstream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
+bool WriteSolidStreams(std::ostream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
                        SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
                        std::vector<SolidStream>& streams, std::string& strError);
 

@@ -138,8 +138,8 @@ TEST(CommandLine, LogAndDowngradeSwitches)
         {I, KXT("setup.exe /S /ALLOWDOWNGRADE"), "", true, "", CMDLINE_OK},
         {I, KXT("setup.exe /allowDowngrade /S \"/D=C:\\x\""), "", true, "C:\\x", CMDLINE_OK},
         {I, KXT("setup.exe \"/ALLOWDOWNGRADE\""), "", true, "", CMDLINE_OK},
-        // After /D= it is part of the folder, as any text there.
-        {I, KXT("setup.exe /D=C:\\x /LOG=C:\\a.txt"), "", false, "C:\\x /LOG=C:\\a.txt", CMDLINE_OK},
+        // After /D= it is part of the folder, which then is no plain folder.
+        {I, KXT("setup.exe /D=C:\\x /LOG=C:\\a.txt"), "", false, "", CMDLINE_RELATIVE_DIR},
         // Refused: a relative or empty path, an open quote, the other program's switch.
         {I, KXT("setup.exe /S /LOG=a.txt"), "", false, "", CMDLINE_RELATIVE_LOG},
         {I, KXT("setup.exe /S /LOG="), "", false, "", CMDLINE_RELATIVE_LOG},
