@@ -160,6 +160,9 @@ TEST(RegistrationWine, InstalledProductFoundThroughItsEntry)
     fs::remove(fs::path(dir) / "scrvelmo.exe");
     EXPECT_TRUE(FindInstalledProduct().strFolder.IsEmpty());
     fs::remove_all(fs::path(dir));
+    // The entry names a version the other cases' programs do not have.
+    std::u16string key = kUninstall + std::u16string(kProduct);
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), KEY_WOW64_64KEY, 0);
 }
 
 TEST(RegistrationWine, TargetHeldOpenWithoutWriteSharingGives60002)
