@@ -1,7 +1,10 @@
 # kx_ship(TARGET): the program goes out stripped of its symbol table; the
 # unstripped file stays beside it as NAME.debug for reading crash addresses
 # (gdb's symbol-file, addr2line -e).
+# Every tree also writes shipped/TARGET, the path of the program, for
+# scripts/dist, which asks no file system search for it.
 function(kx_ship target)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/shipped/${target} CONTENT "$<TARGET_FILE:${target}>\n")
   if(NOT WIN32)
     return()
   endif()

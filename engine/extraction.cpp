@@ -45,14 +45,15 @@ bool Extraction::Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData)
     if (!strLog.IsEmpty()) LogLine(*m_context.pLog, strLog);
     m_out.Close();
     m_pSolid.reset();
-    m_package.Close();
-    m_record.Undo(*m_context.pLog);
-    m_context.report(nCode, pszData);
+    m_nFailureCode = nCode;
+    m_strFailureText = pszData ? KxStringW(pszData) : KxStringW();
     return false;
 }
 
 bool Extraction::Open()
 {
+    if (!m_context.strRefused.IsEmpty())
+        return Fail(LinkRefusedLine(m_context.strRefused), INSTALL_PATH_FAILED, m_context.strRefused);
     // A held package that could not be held or is not the running program's
     // file is refused; a package by path fails on its checks below.
     if (m_context.bHeldPackage && !m_package.Open(m_context.hPackage))
@@ -182,15 +183,19 @@ bool Extraction::ExtractEntry(int nIndex)
     if (nIndex == 0) return true;
     if (!CheckEntry(nIndex, e)) return false;
 
-    if (m_record.MakeFolder(e.strFolder) == 0) {
+    int nFolder = 0;
+    KxSafeResult result = m_record.MakeFolder(e.strRelativePath, nFolder);
+    if (result == SAFE_OK) result = m_record.SetAside(nFolder, e.strFileName);
+    if (result == SAFE_OK) result = m_record.Create(nFolder, e.strFileName, m_out);
+    if (result == SAFE_LINK) return Fail(LinkRefusedLine(m_record.LinkPath()), INSTALL_PATH_FAILED, m_record.LinkPath());
+    if (result != SAFE_OK && nFolder < 0) {
         KxStringW str = GetLangText(g_nLanguage, MSG_PATH_FAILED);
         str += e.strFolder;
         return Fail(str, INSTALL_PATH_FAILED, e.strFolder);
     }
     // A file in use that cannot be moved aside fails as one that cannot be
     // opened: the same line, naming it, and the same report.
-    if (!m_record.SetAside(e.strPath) ||
-        !m_out.Open(e.strPath, KxFileEx::accessWrite | KxFileEx::createAlways)) {
+    if (result != SAFE_OK) {
         int nError = int(GetLastError());
         KxStringW str = GetLangText(g_nLanguage, MSG_OPEN_FAILED);
         str += e.strPath;
@@ -198,7 +203,6 @@ bool Extraction::ExtractEntry(int nIndex)
         str.AppendInt(nError);
         return Fail(str, INSTALL_OPEN_FAILED, e.strPath);
     }
-    m_record.AddCreated(e.strPath);
     return ExtractRecord(e);
 }
 

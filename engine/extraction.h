@@ -1,6 +1,7 @@
 // One run of the installation job over one package: the manifest, then the
-// entries one by one. Every failure is logged, rolled back through the
-// record and reported here, once, and ends the run.
+// entries one by one. It records what it creates and sets aside; a failure is
+// logged, kept (code and text) and ends the walk. The job alone then undoes or
+// commits the record and sends the report.
 #pragma once
 
 #include "extractioncontext.h"
@@ -18,17 +19,20 @@ class Extraction : private IChunkReceiver {
 public:
     Extraction(const ExtractionContext& context, RollbackRecord& record);
 
-    // Opens the package and loads the manifest; false once the failure is reported.
+    // Opens the package and loads the manifest; false on a failure (Failure*).
     bool Open();
     int GetCount();
     // The sum of every extracted file's length (entries 1 to nCount - 1).
     unsigned long long TotalBytes(int nCount);
     // The first progress report: that sum.
     void SendTotal(int nCount);
-    // Extracts entry i (entry 0, the installer itself, is skipped); false once
-    // the run has ended with a failure report.
+    // Extracts entry i (entry 0, the installer itself, is skipped); false on
+    // a failure, which ends the walk.
     bool ExtractEntry(int nIndex);
     void Close();
+    // The failure's report code and its text (a name or a path; empty: none).
+    int FailureCode() const { return m_nFailureCode; }
+    const KxStringW& FailureText() const { return m_strFailureText; }
 
 private:
     struct Entry : PackageEntry {
@@ -42,8 +46,7 @@ private:
     // The record's chunks, as the walk hands them over: written, then reported.
     bool IsStopped() override;
     bool OnChunk(const unsigned char* pData, int nLen) override;
-    // Logs the line, closes the output and the package, rolls the run back,
-    // sends the report; always false.
+    // Logs the line, closes the output, keeps the code and text; always false.
     bool Fail(const KxStringW& strLog, int nCode, const KXCHAR* pszData);
 
     const ExtractionContext& m_context;
@@ -62,4 +65,6 @@ private:
     // The pause after each chunk, while the files are written; none when the
     // job runs unpaced.
     std::unique_ptr<KxPause> m_pPause;
+    int m_nFailureCode = INSTALL_COMPLETED;
+    KxStringW m_strFailureText;
 };

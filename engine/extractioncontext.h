@@ -15,6 +15,7 @@ struct ExtractionContext {
     HANDLE hPackage = INVALID_HANDLE_VALUE;
     KxStringW strPackagePath;
     bool bPacing = true;       // the pause after each chunk
+    KxStringW strRefused;      // a link at the folder or its log: the run is refused
     std::function<void(int nCode, const void* pData)> report;
     std::function<bool()> isStopped;
 };

@@ -54,8 +54,9 @@ int Installation::SetInstallDir(const char* pszDir)
     if (!pszDir) return 1;
     m_strInstallDir = pszDir;
     m_strInstallDir = WithBackslash(m_strInstallDir);
-    EnsureFolder(m_strInstallDir);
-    OpenInstallLog(m_fileLog, m_strInstallDir);
+    m_strRefused.Empty();
+    if (m_tree.OpenRoot(m_strInstallDir, true) == SAFE_LINK || OpenInstallLog(m_fileLog, m_tree) == SAFE_LINK)
+        m_strRefused = m_tree.LinkPath();
     return 0;
 }
 
@@ -98,7 +99,8 @@ int Installation::Run(_THREADPARAM* pParam)
     return 0;
 }
 
-void Installation::UncompressAll(_THREADPARAM* pParam)
+int Installation::Extract(_THREADPARAM* pParam, RollbackRecord& record, unsigned long long& ullBytes,
+                          KxStringW& strText)
 {
     ExtractionContext context;
     context.pLog = &m_fileLog;
@@ -107,39 +109,63 @@ void Installation::UncompressAll(_THREADPARAM* pParam)
     context.hPackage = m_hPackage;
     if (!m_bHeldPackage) context.strPackagePath = GetPackagePath();
     context.bPacing = m_bPacing;
+    context.strRefused = m_strRefused;
     context.report = [this](int nCode, const void* pData) { Report(nCode, pData); };
     context.isStopped = [pParam]() { return IsStopRequested(pParam); };
-    // Outside the try: an exception anywhere in the run is rolled back too.
-    RollbackRecord record;
-    try {
-        WriteLogLine(m_fileLog, "Start Uncompress");
-        Extraction run(context, record);
-        if (!run.Open()) return;
-        int nCount = run.GetCount();
-        if (!IsStopRequested(pParam)) {
-            if (nCount > 0) run.SendTotal(nCount);
-            for (int i = 0; i < nCount; ++i) {
-                if (IsStopRequested(pParam)) break;
-                if (!run.ExtractEntry(i)) return;
-            }
+    WriteLogLine(m_fileLog, "Start Uncompress");
+    Extraction run(context, record);
+    bool bOk = run.Open();
+    int nCount = bOk ? run.GetCount() : 0;
+    if (bOk && !IsStopRequested(pParam)) {
+        if (nCount > 0) run.SendTotal(nCount);
+        for (int i = 0; bOk && i < nCount; ++i) {
+            if (IsStopRequested(pParam)) break;
+            bOk = run.ExtractEntry(i);
         }
-        unsigned long long ullBytes = run.TotalBytes(nCount);
-        run.Close();
-        // A package kxpack did not make may carry a name that would put the
-        // shortcuts loose or write into the key that lists every program:
-        // then the files stay installed and nothing is named after it.
-        record.Commit(m_fileLog);
-        char szWhy[256];
-        if (CheckProductNameFor(szWhy, sizeof(szWhy))) {
-            CreateStartMenuLinks(m_strInstallDir);
-            CreateDesktopLink(m_strInstallDir);
-            RegisterUninstall(m_strInstallDir, ullBytes);
-        } else {
-            WriteLogLine(m_fileLog, szWhy);
-        }
-        Report(INSTALL_COMPLETED, nullptr);
-    } catch (...) {
-        record.Undo(m_fileLog);
-        Report(INSTALL_EXCEPTION, nullptr);
     }
+    if (bOk) ullBytes = run.TotalBytes(nCount);
+    run.Close();
+    strText = run.FailureText();
+    return bOk ? INSTALL_COMPLETED : run.FailureCode();
+}
+
+void Installation::RegisterProduct(unsigned long long ullBytes)
+{
+    // A package kxpack did not make may carry a name that would put the
+    // shortcuts loose or write into the key that lists every program: then
+    // the files stay installed and nothing is named after it.
+    char szWhy[256];
+    if (!CheckProductNameFor(szWhy, sizeof(szWhy))) {
+        WriteLogLine(m_fileLog, szWhy);
+        return;
+    }
+    CreateStartMenuLinks(m_strInstallDir);
+    CreateDesktopLink(m_strInstallDir);
+    RegisterUninstall(m_strInstallDir, ullBytes);
+}
+
+void Installation::UncompressAll(_THREADPARAM* pParam)
+{
+    // Outside the try: an exception anywhere in the run is rolled back too.
+    RollbackRecord record(m_tree);
+    unsigned long long ullBytes = 0;
+    KxStringW strText;
+    int nCode;
+    try {
+        nCode = Extract(pParam, record, ullBytes, strText);
+    } catch (...) {
+        nCode = INSTALL_EXCEPTION;
+        strText = KxStringW();
+    }
+    if (nCode == INSTALL_COMPLETED) {
+        try {
+            RegisterProduct(ullBytes);
+        } catch (...) {
+            WriteLogLine(m_fileLog, "post-install steps failed");
+        }
+        record.Commit(m_fileLog);
+    } else {
+        record.Undo(m_fileLog);
+    }
+    Report(nCode, strText.IsEmpty() ? nullptr : strText.GetString());
 }

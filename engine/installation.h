@@ -8,6 +8,9 @@
 #include "kxproductmutex.h"
 #include "kxstring.h"
 #include "kxthreads.h"
+#include "safefile.h"
+
+class RollbackRecord;
 
 class IInstallSink {
 public:
@@ -46,6 +49,8 @@ public:
 
     // ANSI folder text; null returns 1 and changes nothing. Otherwise stores the
     // folder with a trailing "\", creates it, opens the log there, returns 0.
+    // A junction or symbolic link at the folder or the log is kept for the
+    // run to refuse.
     int SetInstallDir(const char* pszDir);
 
     // The package to read; the running executable file when never set.
@@ -64,6 +69,8 @@ public:
     bool IsRunning();
 
     int Run(_THREADPARAM* pParam) override;
+    // The run: extraction, then on success the post-install steps and the
+    // record's commit, else the record's undo; then the one final report.
     void UncompressAll(_THREADPARAM* pParam);
 
     KxFileEx m_fileLog;
@@ -72,6 +79,10 @@ public:
 private:
     KxStringW GetPackagePath() const;
     void Report(int nCode, const void* pData);
+    // The files into the folder; INSTALL_COMPLETED or the failure's code and text.
+    int Extract(_THREADPARAM* pParam, RollbackRecord& record, unsigned long long& ullBytes, KxStringW& strText);
+    // Shortcuts and the uninstall entry: they fail silently, the files stay.
+    void RegisterProduct(unsigned long long ullBytes);
 
     IInstallSink* m_pSink;
     HANDLE m_hThread;
@@ -81,4 +92,6 @@ private:
     bool m_bHeldPackage;
     HANDLE m_hPackage;
     bool m_bPacing;
+    KxSafeTree m_tree;        // the installation folder, held
+    KxStringW m_strRefused;   // where SetInstallDir found a link
 };

@@ -24,6 +24,10 @@ const LangRow kRows[] = {
      {KXT("文件解压失败"), KXT("檔案解壓失敗"), KXT("Failure of file decompression")}},
 };
 
+// Nothing is written through a junction or symbolic link in the folder; the
+// message table has no such row.
+const KXCHAR kLinkRefusedText[] = KXT("路径是联接点或符号链接,已拒绝:");
+
 }  // namespace
 
 const KXCHAR* GetLangText(int nLanguage, int nId)
@@ -34,17 +38,19 @@ const KXCHAR* GetLangText(int nLanguage, int nId)
     return KXT("");
 }
 
-void OpenInstallLog(KxFileEx& log, const KxStringW& strDir)
+KxSafeResult OpenInstallLog(KxFileEx& log, KxSafeTree& tree)
 {
-    KxStringW strPath = strDir;
-    strPath += INSTALL_LOG_NAME;
-    DWORD nAttr = GetFileAttributesW(strPath);
-    if (nAttr != INVALID_FILE_ATTRIBUTES && !(nAttr & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (log.Open(strPath, KxFileEx::accessWrite))
-            SetFilePointer(log.GetHandle(), 0, nullptr, FILE_END);
-    } else {
-        log.Open(strPath, KxFileEx::accessWrite | KxFileEx::createAlways);
-    }
+    if (!tree.IsOpen()) return SAFE_FAILED;
+    KxSafeResult r = tree.OpenForWriting(0, KxStringW(INSTALL_LOG_NAME), log);
+    if (r == SAFE_OK) SetFilePointer(log.GetHandle(), 0, nullptr, FILE_END);
+    return r;
+}
+
+KxStringW LinkRefusedLine(const KxStringW& strPath)
+{
+    KxStringW str(kLinkRefusedText);
+    str += strPath;
+    return str;
 }
 
 void SetInstallLogMirror(IInstallLogMirror* pMirror)

@@ -6,6 +6,7 @@
 #include "kxlogtime.h"
 #include "kxstring.h"
 #include "productfiles.h"
+#include "safefile.h"
 
 // Language of every looked-up text: 0 Simplified Chinese, 1 Traditional
 // Chinese, 2 English. Nothing in the installer changes it.
@@ -24,9 +25,12 @@ enum {
 const KXCHAR* GetLangText(int nLanguage, int nId);
 
 
-// Opens (appending) or creates the log in the folder, which ends with "\".
-// A log that cannot be opened stays closed and every write is skipped.
-void OpenInstallLog(KxFileEx& log, const KxStringW& strDir);
+// Opens (appending) or creates the log in the tree's folder D. A log that
+// cannot be opened stays closed and every write is skipped; SAFE_LINK when a
+// link stands at its name, which the job then refuses.
+KxSafeResult OpenInstallLog(KxFileEx& log, KxSafeTree& tree);
+// The text of a refusal's line: a junction or symbolic link stands at the path.
+KxStringW LinkRefusedLine(const KxStringW& strPath);
 
 // Receives every text the installation log gets, whether or not the log
 // itself could be opened: the log an administrator asked for with /LOG=.

@@ -14,7 +14,7 @@ enum {
     INSTALL_INFLATE_FAILED = 60103,  // filename
     INSTALL_READ_FAILED = 60104,     // filename
     INSTALL_WRITE_FAILED = 60105,    // wide full path of the output file
-    INSTALL_PATH_FAILED = 62001,     // wide folder path ending with "\"
+    INSTALL_PATH_FAILED = 62001,     // wide folder path ending with "\", or where a link stands in it
     INSTALL_PROGRESS = 62002,        // tagPROGRESSINFO
 };
 

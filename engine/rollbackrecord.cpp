@@ -17,11 +17,6 @@ const KXCHAR kIncompleteText[] = KXT("回滚未完成,失败的步骤数:");
 const KXCHAR kAtRestartText[] = KXT("旧文件将在重启后删除:");
 const KXCHAR kNotDeletedText[] = KXT("旧文件无法删除:");
 
-bool IsMissing(DWORD nError)
-{
-    return nError == ERROR_FILE_NOT_FOUND || nError == ERROR_PATH_NOT_FOUND;
-}
-
 bool IsTaken(DWORD nError)
 {
     return nError == ERROR_ALREADY_EXISTS || nError == ERROR_FILE_EXISTS;
@@ -43,6 +38,16 @@ void LogError(KxFileEx& log, const KXCHAR* pszText, const KxStringW& strPath, DW
     WriteLogLine(log, KxStringA(str.GetString()));
 }
 
+// A step of the rollback that failed: a link found on its way, a folder
+// where a file was (denied, as deleting it would be), or the system's error.
+void LogStepFailed(KxFileEx& log, KxSafeResult r, const KxStringW& strPath)
+{
+    if (r == SAFE_LINK)
+        LogPath(log, kStepFailedText, LinkRefusedLine(strPath));
+    else
+        LogError(log, kStepFailedText, strPath, r == SAFE_FOLDER ? DWORD(ERROR_ACCESS_DENIED) : GetLastError());
+}
+
 }  // namespace
 
 void RollbackRecord::Reserve(int nEntries)
@@ -52,47 +57,53 @@ void RollbackRecord::Reserve(int nEntries)
     m_created.reserve(size_t(nEntries));
 }
 
-int RollbackRecord::MakeFolder(const KxStringW& strFolder)
+KxSafeResult RollbackRecord::MakeFolder(const KxStringW& strRel, int& nFolder)
 {
-    return EnsureFolder(strFolder, this);
+    return m_tree.Folder(strRel, this, nFolder);
 }
 
-void RollbackRecord::OnFolderMade(const KXCHAR* path)
+void RollbackRecord::OnFolderMade(int nFolder)
 {
-    m_folders.push_back(KxStringW(path));
+    m_folders.push_back(nFolder);
 }
 
-bool RollbackRecord::SetAside(const KxStringW& strPath)
+KxStringW RollbackRecord::PathOf(int nFolder, const KxStringW& strName) const
 {
-    DWORD nAttr = GetFileAttributesW(strPath);
-    if (nAttr != INVALID_FILE_ATTRIBUTES && (nAttr & FILE_ATTRIBUTE_DIRECTORY)) return true;
+    KxStringW str = m_tree.PathOf(nFolder);
+    str += strName;
+    return str;
+}
+
+KxSafeResult RollbackRecord::SetAside(int nFolder, const KxStringW& strName)
+{
     for (int nTry = 0; nTry < kSetAsideTries; ++nTry) {
-        KxStringW strAside = SetAsideName(strPath, nTry);
-        if (nAttr == INVALID_FILE_ATTRIBUTES) {
-            // Nothing to keep; only what a killed run set aside goes.
-            DeleteFileW(strAside);
-            return true;
+        KxStringW strAside = SetAsideName(strName, nTry);
+        KxSafeResult r = m_tree.Rename(nFolder, strName, strAside, false);
+        if (r == SAFE_OK) {
+            m_kept.push_back({nFolder, strName, strAside});
+            return SAFE_OK;
         }
-        if (MoveFileExW(strPath, strAside, 0)) {
-            m_kept.push_back({strPath, strAside});
-            return true;
-        }
-        DWORD nError = GetLastError();
-        if (IsMissing(nError)) return true;
-        if (!IsTaken(nError)) return false;
+        if (r == SAFE_FOLDER) return SAFE_OK;
+        // Nothing to keep; only what a killed run set aside goes.
+        if (r == SAFE_MISSING) return m_tree.Delete(nFolder, strAside) == SAFE_LINK ? SAFE_LINK : SAFE_OK;
+        if (r != SAFE_FAILED || !IsTaken(GetLastError())) return r;
         // A killed run's copy: gone, or still held and a new name is tried.
-        if (DeleteFileW(strAside) && MoveFileExW(strPath, strAside, 0)) {
-            m_kept.push_back({strPath, strAside});
-            return true;
+        r = m_tree.Delete(nFolder, strAside);
+        if (r == SAFE_LINK) return r;
+        if (r == SAFE_OK && m_tree.Rename(nFolder, strName, strAside, false) == SAFE_OK) {
+            m_kept.push_back({nFolder, strName, strAside});
+            return SAFE_OK;
         }
     }
     SetLastError(ERROR_ALREADY_EXISTS);
-    return false;
+    return SAFE_FAILED;
 }
 
-void RollbackRecord::AddCreated(const KxStringW& strPath)
+KxSafeResult RollbackRecord::Create(int nFolder, const KxStringW& strName, KxFileEx& file)
 {
-    m_created.push_back(strPath);
+    KxSafeResult r = m_tree.CreateNew(nFolder, strName, file);
+    if (r == SAFE_OK) m_created.push_back({nFolder, strName});
+    return r;
 }
 
 void RollbackRecord::Undo(KxFileEx& log)
@@ -101,20 +112,22 @@ void RollbackRecord::Undo(KxFileEx& log)
     int nFailed = 0;
     int nFiles = 0;
     int nFolders = 0;
-    for (const KxStringW& str : m_created) {
-        if (DeleteFileW(str)) {
+    for (const Created& c : m_created) {
+        KxSafeResult r = m_tree.Delete(c.nFolder, c.strName);
+        if (r == SAFE_OK) {
             ++nFiles;
             continue;
         }
-        LogError(log, kStepFailedText, str, GetLastError());
+        LogStepFailed(log, r, PathOf(c.nFolder, c.strName));
         ++nFailed;
     }
     for (size_t i = m_folders.size(); i-- > 0;) {
-        if (RemoveDirectoryW(m_folders[i])) {
+        KxSafeResult r = m_tree.RemoveFolder(m_folders[i]);
+        if (r == SAFE_OK) {
             ++nFolders;
             continue;
         }
-        LogError(log, kStepFailedText, m_folders[i], GetLastError());
+        LogStepFailed(log, r, m_tree.PathOf(m_folders[i]));
         ++nFailed;
     }
     if (nFiles > 0 || nFolders > 0) {
@@ -126,11 +139,12 @@ void RollbackRecord::Undo(KxFileEx& log)
         LogPath(log, kRemovedText, strCount);
     }
     for (const Kept& k : m_kept) {
-        if (MoveFileExW(k.strAside, k.strPath, MOVEFILE_REPLACE_EXISTING)) {
-            LogPath(log, kRestoredText, k.strPath);
+        KxSafeResult r = m_tree.Rename(k.nFolder, k.strAside, k.strName, true);
+        if (r == SAFE_OK) {
+            LogPath(log, kRestoredText, PathOf(k.nFolder, k.strName));
             continue;
         }
-        LogError(log, kStepFailedText, k.strPath, GetLastError());
+        LogStepFailed(log, r, PathOf(k.nFolder, k.strName));
         ++nFailed;
     }
     if (nFailed > 0) {
@@ -146,12 +160,16 @@ void RollbackRecord::Undo(KxFileEx& log)
 void RollbackRecord::Commit(KxFileEx& log)
 {
     for (const Kept& k : m_kept) {
-        if (DeleteFileW(k.strAside)) continue;
+        KxSafeResult r = m_tree.Delete(k.nFolder, k.strAside);
+        if (r == SAFE_OK) continue;
+        KxStringW strAside = PathOf(k.nFolder, k.strAside);
         DWORD nError = GetLastError();
-        if (MoveFileExW(k.strAside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
-            LogPath(log, kAtRestartText, k.strAside);
+        if (r == SAFE_LINK)
+            LogPath(log, kNotDeletedText, LinkRefusedLine(strAside));
+        else if (MoveFileExW(strAside, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+            LogPath(log, kAtRestartText, strAside);
         else
-            LogError(log, kNotDeletedText, k.strAside, nError);
+            LogError(log, kNotDeletedText, strAside, nError);
     }
     Clear();
 }

@@ -6,22 +6,29 @@
 
 #include "kxfile.h"
 #include "kxstring.h"
+#include "safefile.h"
 
 #include <vector>
 
-class RollbackRecord final : private IFolderMade {
+// Every step goes through the tree of the installation folder, so none of
+// them follows a junction or symbolic link: SAFE_LINK names it in LinkPath.
+class RollbackRecord final : private ISafeFolderMade {
 public:
+    explicit RollbackRecord(KxSafeTree& tree) : m_tree(tree) {}
+
     void Reserve(int nEntries);
 
-    // Makes the missing folders of a file's folder, recording each; 0 when
-    // one could not be made.
-    int MakeFolder(const KxStringW& strFolder);
-    // Frees strPath for writing: an existing file is renamed aside in its
+    // The folder strRel below D ("" or names each ending with "\"), its
+    // missing folders made and recorded; nFolder is -1 when it failed.
+    KxSafeResult MakeFolder(const KxStringW& strRel, int& nFolder);
+    // Frees the name for writing: an existing file is renamed aside in its
     // folder and recorded; a set-aside copy a killed run left there goes.
-    // A folder standing there is left for the open to refuse. False, with
-    // GetLastError, when the file could not be moved.
-    bool SetAside(const KxStringW& strPath);
-    void AddCreated(const KxStringW& strPath);
+    // A folder standing there is left for the create to refuse. SAFE_FAILED,
+    // with GetLastError, when the file could not be moved.
+    KxSafeResult SetAside(int nFolder, const KxStringW& strName);
+    // Creates the file for writing and records it.
+    KxSafeResult Create(int nFolder, const KxStringW& strName, KxFileEx& file);
+    const KxStringW& LinkPath() const { return m_tree.LinkPath(); }
 
     // The run failed: removes the created files, then the made folders deepest
     // first, then moves every kept file back. Each step that fails is logged
@@ -33,14 +40,21 @@ public:
 
 private:
     struct Kept {
-        KxStringW strPath;
+        int nFolder;
+        KxStringW strName;
         KxStringW strAside;
     };
+    struct Created {
+        int nFolder;
+        KxStringW strName;
+    };
 
-    void OnFolderMade(const KXCHAR* path) override;
+    void OnFolderMade(int nFolder) override;
+    KxStringW PathOf(int nFolder, const KxStringW& strName) const;
     void Clear();
 
+    KxSafeTree& m_tree;
     std::vector<Kept> m_kept;
-    std::vector<KxStringW> m_created;
-    std::vector<KxStringW> m_folders;  // outermost first
+    std::vector<Created> m_created;
+    std::vector<int> m_folders;  // outermost first
 };

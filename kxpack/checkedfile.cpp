@@ -93,6 +93,23 @@ long SourceReader::Read(void* p, size_t n)
     return nativefile::Read(m_h, p, n);
 }
 
+bool SourceReader::ReadExactly(void* p, size_t n)
+{
+    unsigned char* pb = static_cast<unsigned char*>(p);
+    while (n > 0) {
+        long nRead = Read(pb, n);
+        if (nRead <= 0) return false;
+        pb += nRead;
+        n -= size_t(nRead);
+    }
+    return true;
+}
+
+bool SourceReader::Seek(uint64_t nPos)
+{
+    return nativefile::Seek(m_h, nPos);
+}
+
 void SourceReader::Close()
 {
     if (m_h != nativefile::kNone) nativefile::Close(m_h);

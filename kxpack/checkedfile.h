@@ -38,6 +38,9 @@ public:
     bool Open(const std::filesystem::path& path, const FileIdentity& id, std::string& strError);
     // Bytes read, 0 at the end, -1 on a failed read.
     long Read(void* p, size_t n);
+    // All n bytes, or false (a file cut short, a failed read).
+    bool ReadExactly(void* p, size_t n);
+    bool Seek(uint64_t nPos);
     void Close();
 
 private:
@@ -84,6 +87,7 @@ intptr_t CreateNew(const std::filesystem::path& path);
 intptr_t OpenForReading(const std::filesystem::path& path);
 bool Identify(intptr_t h, FileIdentity& id);  // false unless a regular file
 long Read(intptr_t h, void* p, size_t n);
+bool Seek(intptr_t h, uint64_t nPos);
 bool WriteAll(intptr_t h, const void* p, size_t n);
 bool Close(intptr_t h);
 std::string LastError();

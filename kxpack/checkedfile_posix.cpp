@@ -46,6 +46,11 @@ long Read(intptr_t h, void* p, size_t n)
     return long(nRead);
 }
 
+bool Seek(intptr_t h, uint64_t nPos)
+{
+    return lseek(int(h), off_t(nPos), SEEK_SET) == off_t(nPos);
+}
+
 bool WriteAll(intptr_t h, const void* p, size_t n)
 {
     const char* pc = static_cast<const char*>(p);

@@ -50,6 +50,13 @@ long Read(intptr_t h, void* p, size_t n)
     return long(nRead);
 }
 
+bool Seek(intptr_t h, uint64_t nPos)
+{
+    LARGE_INTEGER li;
+    li.QuadPart = LONGLONG(nPos);
+    return SetFilePointerEx(H(h), li, nullptr, FILE_BEGIN) != FALSE;
+}
+
 bool WriteAll(intptr_t h, const void* p, size_t n)
 {
     const char* pc = static_cast<const char*>(p);

@@ -100,17 +100,6 @@ bool CheckNames(const SourceFile& f, const std::vector<std::u16string>& parts, s
     return true;
 }
 
-bool ReadFully(SourceReader& in, unsigned char* p, uint32_t n)
-{
-    while (n > 0) {
-        long nRead = in.Read(p, n);
-        if (nRead <= 0) return false;
-        p += nRead;
-        n -= uint32_t(nRead);
-    }
-    return true;
-}
-
 // One compressor per thread; every chunk is compressed on its own, so the
 // blocks are the same whichever thread takes them.
 bool CompressAll(std::vector<Chunk>& chunks, std::vector<std::unique_ptr<Compressor>>& compressors)
@@ -166,7 +155,7 @@ public:
                 c.nOffset = nOffset;
                 c.nLen = uint32_t(std::min<uint64_t>(kChunkSize, f.nSize - nOffset));
                 c.src.resize(c.nLen);
-                if (!ReadFully(in, c.src.data(), c.nLen))
+                if (!in.ReadExactly(c.src.data(), c.nLen))
                     return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
                 nOffset += c.nLen;
                 chunks.push_back(std::move(c));
@@ -286,8 +275,8 @@ bool WritePackage(const BuildOptions& opts, const std::string& strTitle, uint64_
     Bytes text = ManifestText(entries, ProductVersionOf(files), extra);
     Bytes block;
     Compressor compressor(opts.effort);
-    if (!compressor.CompressBlock(text.data(), text.size(), block))
-        return Fail(strError, "compressor: out of memory");
+    bool bBlock = opts.bSolid ? SolidManifestBlock(text, block) : compressor.CompressBlock(text.data(), text.size(), block);
+    if (!bBlock) return Fail(strError, "compressor: out of memory");
     if (!records.Put(block, strError)) return false;
     if (!records.Put(Trailer(uint32_t(text.size()), uint32_t(block.size()), strTitle), strError))
         return false;

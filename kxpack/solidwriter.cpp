@@ -3,6 +3,7 @@
 #include "solidlayout.h"
 
 #include <LzmaEnc.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -58,16 +59,12 @@ public:
             const SourceFile& f = m_files[i];
             uint64_t nIn = nAt - m_starts[i];
             if (i != m_nOpen) {
-                m_in.close();
-                m_in.clear();
-                m_in.open(f.path, std::ios::binary);
-                if (!m_in) return Fail(strError, PathToUtf8(f.path) + ": cannot open for reading");
+                m_nOpen = size_t(-1);
+                if (!m_in.Open(f.path, f.id, strError)) return false;
                 m_nOpen = i;
             }
             size_t n = size_t(std::min<uint64_t>(nLen, f.nSize - nIn));
-            m_in.seekg(std::streamoff(nIn));
-            m_in.read(reinterpret_cast<char*>(pOut), std::streamsize(n));
-            if (size_t(m_in.gcount()) != n) return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
+            if (!m_in.Seek(nIn) || !m_in.ReadExactly(pOut, n)) return Fail(strError, PathToUtf8(f.path) + ": file changed while it was read");
             pOut += n;
             nLen -= n;
             nAt += n;
@@ -85,7 +82,7 @@ private:
     const std::vector<SourceFile>& m_files;
     std::vector<uint64_t> m_starts;
     uint64_t m_nTotal = 0;
-    std::ifstream m_in;
+    SourceReader m_in;
     size_t m_nOpen = size_t(-1);
 };
 
@@ -268,6 +265,17 @@ bool WriteSolidStreams(std::ostream& out, uint64_t& nPos, const std::vector<Sour
         streams.push_back(s);
     }
     if (onProgress) onProgress(nTotal, nTotal);
+    return true;
+}
+
+bool SolidManifestBlock(const Bytes& text, Bytes& block)
+{
+    uLongf nLen = compressBound(uLong(text.size()));
+    block.clear();
+    PutU32(block, uint32_t(text.size()));
+    block.resize(4 + nLen);
+    if (compress2(block.data() + 4, &nLen, text.data(), uLong(text.size()), Z_BEST_COMPRESSION) != Z_OK) return false;
+    block.resize(4 + nLen);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "packwriter.h"
 
 #include <cstdint>
-#include <fstream>
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +28,11 @@ struct SolidStream {
 bool WriteSolidStreams(std::ostream& out, uint64_t& nPos, const std::vector<SourceFile>& files,
                        SolidSettings& settings, const std::function<void(uint64_t, uint64_t)>& onProgress,
                        std::vector<SolidStream>& streams, std::string& strError);
+
+// The manifest block {inflated length, zlib stream} of the solid form: zlib
+// at level 9 in both kxpack programs (the native one's libdeflate would
+// differ), so that the whole package is the same bytes wherever it is made.
+bool SolidManifestBlock(const Bytes& text, Bytes& block);
 
 // The manifest's [Solid] section for these streams.
 ManifestSection SolidSection(const SolidSettings& settings, const std::vector<SolidStream>& streams);

@@ -45,16 +45,39 @@ DWORD KxFileEx::AttributesOf(UINT flags)
     return attributes;
 }
 
+namespace {
+
+// Copies a path that fits, terminator included; false for null, empty or too long.
+bool CopyPath(KXCHAR* out, const KXCHAR* path)
+{
+    if (!path || !*path) return false;
+    // Refused before anything is copied: it would not fit.
+    int length = 0;
+    while (length < KxFileEx::MAX_PATH_CHARS && path[length]) length++;
+    if (length >= KxFileEx::MAX_PATH_CHARS) return false;
+    for (int i = 0; i <= length; i++) out[i] = path[i];
+    return true;
+}
+
+}  // namespace
+
+bool KxFileEx::Attach(HANDLE h, const KXCHAR* path)
+{
+    if (h == INVALID_HANDLE_VALUE) return false;
+    if (m_hFile != INVALID_HANDLE_VALUE || !CopyPath(m_szPath, path)) {
+        CloseHandle(h);
+        return false;
+    }
+    m_hFile = h;
+    return true;
+}
+
 bool KxFileEx::Open(const KXCHAR* path, UINT flags)
 {
     if (!path || !*path) return false;
     if (!(flags & 0x0F00)) flags |= openExisting;
     if (!(flags & (accessRead | accessWrite))) return false;
-    // Refused before anything is copied: it would not fit m_szPath.
-    int length = 0;
-    while (length < MAX_PATH_CHARS && path[length]) length++;
-    if (length >= MAX_PATH_CHARS) return false;
-    for (int i = 0; i <= length; i++) m_szPath[i] = path[i];
+    if (!CopyPath(m_szPath, path)) return false;
     SECURITY_ATTRIBUTES sa = {sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
     m_hFile = CreateFileW(m_szPath, AccessOf(flags), ShareOf(flags), &sa, DispositionOf(flags),
                           AttributesOf(flags), nullptr);
@@ -93,7 +116,7 @@ bool IsFolder(const KXCHAR* path)
 
 }  // namespace
 
-int CreateFolderChain(const KXCHAR* path, IFolderMade* pMade)
+int CreateFolderChain(const KXCHAR* path)
 {
     if (!path) return 0;
     if (IsFolder(path)) return 1;
@@ -107,18 +130,14 @@ int CreateFolderChain(const KXCHAR* path, IFolderMade* pMade)
         for (int i = 0; i <= end; i++) prefix[i] = path[i];
         prefix[end + 1] = 0;
         if (IsFolder(prefix)) continue;
-        if (CreateDirectoryW(prefix, nullptr)) {
-            if (pMade) pMade->OnFolderMade(prefix);
-        } else if (GetLastError() != ERROR_ALREADY_EXISTS) {
-            return 0;
-        }
+        if (!CreateDirectoryW(prefix, nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return 0;
     }
     return 1;
 }
 
-int EnsureFolder(const KXCHAR* path, IFolderMade* pMade)
+int EnsureFolder(const KXCHAR* path)
 {
     DWORD attributes = GetFileAttributesW(path);
     if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) return 1;
-    return CreateFolderChain(path, pMade);
+    return CreateFolderChain(path);
 }

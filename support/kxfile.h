@@ -36,6 +36,10 @@ public:
     // flags without access bits, or when the platform refuses. Does not close a
     // handle already open.
     bool Open(const KXCHAR* path, UINT flags);
+    // Takes over a handle opened elsewhere (an open relative to a checked
+    // folder), as Open would leave it. False, with the handle closed, for an
+    // invalid handle, a path Open would refuse, or when a file is open.
+    bool Attach(HANDLE h, const KXCHAR* path);
     // Bytes read (0 at the end of the file), or -1 for a null buffer, n <= 0 or
     // a failed read.
     int Read(void* buffer, int n);
@@ -67,20 +71,11 @@ private:
     HANDLE m_hFile;
 };
 
-// Told of each folder CreateFolderChain makes, outermost first.
-class IFolderMade {
-public:
-    virtual void OnFolderMade(const KXCHAR* path) = 0;
-
-protected:
-    ~IFolderMade() {}
-};
-
 // Creates every missing folder along path ("\" separated, normally ending
 // with "\"). 1 when every folder exists afterwards, 0 when one could not be
 // created or the path has MAX_PATH (260) units or more.
-int CreateFolderChain(const KXCHAR* path, IFolderMade* pMade = nullptr);
+int CreateFolderChain(const KXCHAR* path);
 // The folder a file is about to be written into: made along its chain unless
 // a file already stands at the path (the file's own open then fails and says
 // so). 0 when a folder could not be made.
-int EnsureFolder(const KXCHAR* path, IFolderMade* pMade = nullptr);
+int EnsureFolder(const KXCHAR* path);

@@ -1,27 +1,15 @@
 #include "folderremoval_win.h"
 
+#include "safefile.h"
 #include "setaside.h"
 
 #include <windows.h>
 
 #include <vector>
 
-namespace {
+#include <vector>
 
-// Whether one of the folders between strFolder and strRel's last name is a
-// reparse point (junction, symbolic link, mount point): a path through it
-// may lead anywhere, so the file behind it is left alone.
-bool GoesThroughLink(const KxStringW& strFolder, const KxStringW& strRel)
-{
-    for (int i = 0; i < strRel.GetLength(); ++i) {
-        if (strRel.GetAt(i) != L'\\') continue;
-        KxStringW strPath = strFolder;
-        strPath += strRel.Left(i);
-        DWORD nAttr = GetFileAttributesW(strPath);
-        if (nAttr != INVALID_FILE_ATTRIBUTES && (nAttr & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
-    }
-    return false;
-}
+namespace {
 
 StayReason ReasonOf(DWORD nError)
 {
@@ -36,62 +24,66 @@ StayReason ReasonOf(DWORD nError)
     }
 }
 
+// A file where a folder of the path should be leaves nothing of ours behind it.
 bool IsGone(DWORD nError)
 {
-    return nError == ERROR_FILE_NOT_FOUND || nError == ERROR_PATH_NOT_FOUND;
+    return nError == ERROR_FILE_NOT_FOUND || nError == ERROR_PATH_NOT_FOUND || nError == ERROR_DIRECTORY;
 }
 
-void RemoveFile(const KxStringW& strFolder, const KxStringW& strRel, Outcome& outcome)
+KxStringW Under(const KxSafeTree& tree, const KxStringW& strRel)
 {
-    KxStringW strPath = strFolder;
-    strPath += strRel;
-    if (GoesThroughLink(strFolder, strRel)) {
-        outcome.Fail(strPath, STAY_BEHIND_LINK);
-        return;
-    }
-    DWORD nAttr = GetFileAttributesW(strPath);
-    if (nAttr == INVALID_FILE_ATTRIBUTES) {
-        if (!IsGone(GetLastError())) outcome.Fail(strPath, ReasonOf(GetLastError()), GetLastError());
-        return;
-    }
-    // A folder, or a junction, where the list names a file is not the
-    // product's. A file's symbolic link goes as a link: DeleteFile never
-    // touches its target.
-    if (nAttr & FILE_ATTRIBUTE_DIRECTORY) {
-        outcome.Fail(strPath, STAY_NOT_A_FILE);
-        return;
-    }
-    if (nAttr & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(strPath, nAttr & ~FILE_ATTRIBUTE_READONLY);
-    if (!DeleteFileW(strPath) && !IsGone(GetLastError())) outcome.Fail(strPath, ReasonOf(GetLastError()), GetLastError());
+    KxStringW str = tree.Root();
+    str += strRel;
+    return str;
 }
 
-void RemoveFolder(const KxStringW& strFolder, const KxStringW& strRel, Outcome& outcome)
+void RemoveFile(KxSafeTree& tree, const KxStringW& strRel, Outcome& outcome)
 {
-    KxStringW strPath = strFolder;
-    strPath += strRel;
-    DWORD nAttr = GetFileAttributesW(strPath);
-    if (nAttr == INVALID_FILE_ATTRIBUTES || !(nAttr & FILE_ATTRIBUTE_DIRECTORY)) return;
-    // A junction or link where the product had a folder is the user's.
-    if ((nAttr & FILE_ATTRIBUTE_REPARSE_POINT) || GoesThroughLink(strFolder, strRel)) {
-        outcome.bUserFilesKept = true;
-        return;
-    }
-    if (RemoveDirectoryW(strPath)) return;
+    int nCut = strRel.GetLength();
+    while (nCut > 0 && strRel.GetAt(nCut - 1) != L'\\') --nCut;
+    int nFolder = -1;
+    KxSafeResult r = tree.Folder(strRel.Left(nCut), nullptr, nFolder);
+    if (r == SAFE_OK) r = tree.Delete(nFolder, strRel.Mid(nCut, strRel.GetLength() - nCut));
     DWORD nError = GetLastError();
-    if (nError == ERROR_DIR_NOT_EMPTY)
+    switch (r) {
+    case SAFE_OK:
+    case SAFE_MISSING:
+        return;
+    case SAFE_LINK:
+        outcome.Fail(Under(tree, strRel), STAY_BEHIND_LINK);
+        return;
+    case SAFE_FOLDER:  // a folder, or a junction, where the list names a file is not the product's
+        outcome.Fail(Under(tree, strRel), STAY_NOT_A_FILE);
+        return;
+    case SAFE_FAILED:
+        if (!IsGone(nError)) outcome.Fail(Under(tree, strRel), ReasonOf(nError), nError);
+        return;
+    }
+}
+
+void RemoveFolder(KxSafeTree& tree, const KxStringW& strRel, Outcome& outcome)
+{
+    int nFolder = -1;
+    KxSafeResult r = tree.Folder(strRel, nullptr, nFolder);
+    if (r == SAFE_OK) r = tree.RemoveFolder(nFolder);
+    DWORD nError = GetLastError();
+    if (r == SAFE_OK || r == SAFE_MISSING) return;
+    // A junction or link where the product had a folder is the user's.
+    if (r == SAFE_LINK || nError == ERROR_DIR_NOT_EMPTY)
         outcome.bUserFilesKept = true;
     else if (!IsGone(nError))
-        outcome.Fail(strPath, ReasonOf(nError), nError);
+        outcome.Fail(Under(tree, strRel), ReasonOf(nError), nError);
 }
 
 // The kept copies an installation killed midway left of the listed strRel.
-void RemoveKeptCopies(const KxStringW& strFolder, const KxStringW& strRel, Outcome& outcome)
+// The folder's listing gives their names only: each goes through the tree.
+void RemoveKeptCopies(KxSafeTree& tree, const KxStringW& strRel, Outcome& outcome)
 {
-    if (GoesThroughLink(strFolder, strRel)) return;
     int nName = strRel.GetLength();
     while (nName > 0 && strRel.GetAt(nName - 1) != L'\\') --nName;
-    KxStringW strPattern = strFolder;
-    strPattern += strRel;
+    int nFolder = -1;
+    if (tree.Folder(strRel.Left(nName), nullptr, nFolder) != SAFE_OK) return;  // gone, or behind a link
+    KxStringW strPattern = Under(tree, strRel);
     strPattern += SET_ASIDE_MARK L"*";
     WIN32_FIND_DATAW fd;
     HANDLE hFind = FindFirstFileW(strPattern, &fd);
@@ -103,16 +95,19 @@ void RemoveKeptCopies(const KxStringW& strFolder, const KxStringW& strRel, Outco
         if (IsKeptCopyOf(strName, strRel)) found.push_back(strName);
     } while (FindNextFileW(hFind, &fd));
     FindClose(hFind);
-    for (const KxStringW& strName : found) RemoveFile(strFolder, strName, outcome);
+    for (const KxStringW& strName : found) RemoveFile(tree, strName, outcome);
 }
 
 }  // namespace
 
-void RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome& outcome)
+bool RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome& outcome)
 {
-    for (const KxStringW& strRel : plan.files) RemoveFile(strFolder, strRel, outcome);
-    for (const KxStringW& strRel : plan.keptCopiesOf) RemoveKeptCopies(strFolder, strRel, outcome);
-    for (const KxStringW& strRel : plan.folders) RemoveFolder(strFolder, strRel, outcome);
+    KxSafeTree tree;
+    if (tree.OpenRoot(strFolder, false) == SAFE_LINK) return false;
+    for (const KxStringW& strRel : plan.files) RemoveFile(tree, strRel, outcome);
+    for (const KxStringW& strRel : plan.keptCopiesOf) RemoveKeptCopies(tree, strRel, outcome);
+    for (const KxStringW& strRel : plan.folders) RemoveFolder(tree, strRel, outcome);
+    return true;
 }
 
 bool FolderHoldsOthers(const KxStringW& strFolder, const KxStringW& strKeepName)

@@ -6,7 +6,8 @@
 
 // strFolder ends with "\". Removes each planned file, then each planned
 // folder that is empty; never goes through a junction or symbolic link.
-void RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome& outcome);
+// False, with nothing removed, when the folder itself is one.
+bool RemovePlanned(const KxStringW& strFolder, const RemovalPlan& plan, Outcome& outcome);
 
 // Whether strFolder holds anything besides the file strKeepName.
 bool FolderHoldsOthers(const KxStringW& strFolder, const KxStringW& strKeepName);

@@ -8,7 +8,7 @@
 
 enum StayReason {
     STAY_IN_USE,       // in use, read-only medium or no right to remove it
-    STAY_BEHIND_LINK,  // reached only through a junction or symbolic link: not followed
+    STAY_BEHIND_LINK,  // a junction or symbolic link, or reached through one: not followed
     STAY_NOT_A_FILE,   // a folder now stands where the list names a file
     STAY_OTHER_ERROR,
 };

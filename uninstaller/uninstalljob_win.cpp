@@ -51,7 +51,7 @@ const WCHAR* ReasonText(StayReason reason)
     case STAY_IN_USE:
         return L"正在被使用，或没有删除它的权限";
     case STAY_BEHIND_LINK:
-        return L"位于联接点或符号链接之后，卸载程序不跟随这类链接";
+        return L"是联接点或符号链接，或位于其后；卸载程序不跟随这类链接";
     case STAY_NOT_A_FILE:
         return L"这里现在是一个文件夹，不是安装时的文件";
     default:
@@ -156,7 +156,11 @@ int Job::Run()
     // Started from a shortcut, the working folder is the one to remove.
     WCHAR szTemp[MAX_PATH] = {0};
     if (GetTempPathW(MAX_PATH, szTemp)) SetCurrentDirectoryW(szTemp);
-    RemovePlanned(m_strFolder, plan, m_outcome);
+    if (!RemovePlanned(m_strFolder, plan, m_outcome)) {
+        Tell(KxStringW(L"这个卸载程序所在的文件夹是联接点或符号链接，卸载程序不跟随这类链接，所以没有删除任何内容。"),
+             MB_ICONERROR);
+        return KX_EXIT_REFUSED;
+    }
     RemoveRegisteredItems(m_strFolder, m_strProduct, m_outcome);
     if (FolderHoldsOthers(m_strFolder, m_strSelfName)) m_outcome.bUserFilesKept = true;
     for (const auto& item : m_outcome.failed) {

@@ -23,6 +23,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
@@ -76,6 +78,7 @@ typedef void (*FARPROC)();
 #define ERROR_MOD_NOT_FOUND          126
 #define ERROR_NEGATIVE_SEEK          131
 #define ERROR_ALREADY_EXISTS         183
+#define ERROR_DIR_NOT_EMPTY          145
 #define ERROR_FILENAME_EXCED_RANGE   206
 #define ERROR_NO_UNICODE_TRANSLATION 1113
 
@@ -132,6 +135,13 @@ BOOL RemoveDirectoryW(LPCWSTR path);
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
 // Only the running program (module NULL): /proc/self/exe, "/" shown as "\".
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+// Linux only, for code that works on descriptors itself (product/safefile):
+// a file descriptor as a file HANDLE, which CloseHandle closes, and the Win32
+// error code of an errno value set for GetLastError.
+HANDLE KxFileHandleOf(int fd);
+void KxSetLastErrno(int err);
+// A path as the system wants it: UTF-8, "\\" turned into "/".
+std::string KxSystemPath(LPCWSTR path);
 
 // Text -------------------------------------------------------------------
 #define CP_ACP 0  // GBK (code page 936); a character GBK lacks becomes "?"

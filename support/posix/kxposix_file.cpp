@@ -61,6 +61,7 @@ void KxSetLastErrno(int err)
     case EBUSY:
     case ETXTBSY: code = ERROR_SHARING_VIOLATION; break;
     case EEXIST: code = ERROR_FILE_EXISTS; break;
+    case ENOTEMPTY: code = ERROR_DIR_NOT_EMPTY; break;
     case EINVAL: code = ERROR_INVALID_PARAMETER; break;
     case ENOSPC:
     case EDQUOT:
@@ -121,6 +122,11 @@ HANDLE CreateFileW(LPCWSTR path, DWORD access, DWORD, LPSECURITY_ATTRIBUTES,
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return new KxFileObject(fd);
+}
+
+HANDLE KxFileHandleOf(int fd)
+{
     return new KxFileObject(fd);
 }
 

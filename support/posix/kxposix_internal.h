@@ -17,11 +17,6 @@ T* KxHandleAs(HANDLE h)
     return dynamic_cast<T*>(static_cast<KxHandleObject*>(h));
 }
 
-// Sets the Win32 error code that corresponds to an errno value.
-void KxSetLastErrno(int err);
-
 // UTF-16 <-> UTF-8 (surrogate pairs combined; lone halves become U+FFFD).
 std::string KxUtf16ToUtf8(const WCHAR* text, size_t n);
 std::u16string KxUtf8ToUtf16(const char* text, size_t n);
-// A Windows-style path as the system wants it: UTF-8, "\" turned into "/".
-std::string KxSystemPath(LPCWSTR path);

@@ -143,7 +143,7 @@ def check_dialog(session, dpi, shots, work):
 
 def main():
     dpi, builddir = int(sys.argv[1]), sys.argv[2]
-    session = kxe2e.Session(builddir, os.path.join(builddir, "wine-dpi"))
+    session = kxe2e.Session(builddir)
     work = os.path.join(session.builddir, "e2e", "dpi%d" % dpi)
     shots = os.path.join(session.builddir, "dpi")
     os.makedirs(work, exist_ok=True)

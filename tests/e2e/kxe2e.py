@@ -33,11 +33,14 @@ def check(condition, message):
 
 
 class Session:
-    """One Wine prefix (the build tree's own unless given) and the processes started in it."""
+    """One Wine prefix and the processes started in it: the prefix given, else
+    the test table's (KX_E2E_WINEPREFIX, tests/e2e/CMakeLists.txt), else the
+    build tree's window prefix."""
 
     def __init__(self, builddir, prefix=None):
         self.builddir = os.path.abspath(builddir)
-        self.prefix = os.path.abspath(prefix) if prefix else os.path.join(self.builddir, "wine")
+        prefix = prefix or os.environ.get("KX_E2E_WINEPREFIX") or os.path.join(self.builddir, "wine")
+        self.prefix = os.path.abspath(prefix)
         self.runner = [os.path.join(REPO, "scripts", "wine-run"), self.prefix]
         self.probe_exe = os.path.join(self.builddir, "tests", "e2e", "kxprobe.exe")
         # The tree's programs are PE32 (run as on 64-bit Windows) or PE32+.

@@ -33,6 +33,11 @@ class Case(e2e_cases.Case):
         # A space in the folder: the path is passed unquoted.
         self.folder = "C:\\kxe2e\\%s\\Prog Dir\\" % name
 
+    def prepare(self):
+        """Before the case: none of its folders from an earlier run (a second
+        installation's, a file in the way), which the case would take for its own."""
+        shutil.rmtree(self.session.unix_path("C:\\kxe2e\\%s\\" % self.name), ignore_errors=True)
+
     def installer(self, title, big_bytes=0):
         """The installer of the sample named title, with no trace of an earlier
         run of the case: neither its uninstall entry nor its folder."""
@@ -464,4 +469,4 @@ CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case
 
 
 if __name__ == "__main__":
-    sys.exit(e2e_cases.main(CASES, Case))
+    sys.exit(e2e_cases.main(CASES, Case, "silent_"))

@@ -4,8 +4,7 @@ Windows lets a running program be renamed.  Each case starts the installer
 of a product, renames its file and puts another package made with the same
 stub (its own scrvelmo.exe and an extra DLL) at its path, then lets the
 installer install.  The installer holds its file from start-up: it installs
-the files it was started with, or refuses; never the other package's.  The
-cases run in a Wine prefix of their own."""
+the files it was started with, or refuses; never the other package's."""
 
 import os
 import shutil
@@ -26,10 +25,6 @@ EXIT_READ_FAILED = 60104  # the job's refusal of a package that is not the runni
 
 
 class Case(silent_cases.Case):
-    def __init__(self, name, builddir):
-        super().__init__(name, builddir)
-        self.session = kxe2e.Session(builddir, os.path.join(os.path.abspath(builddir), "wine-swap"))
-
     def packages(self, big_bytes=0):
         """The genuine installer and the other package, built with the same stub."""
         installer, product = self.installer(TITLE, big_bytes)

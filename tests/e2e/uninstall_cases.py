@@ -358,4 +358,4 @@ CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case
 
 
 if __name__ == "__main__":
-    sys.exit(e2e_cases.main(CASES, UninstallCase))
+    sys.exit(e2e_cases.main(CASES, UninstallCase, "uninstall_"))

@@ -203,24 +203,25 @@ TEST(Rollback, StepThatFailsIsLoggedAndTheRestGoesOn)
     WriteFiles(dir, {{"a.bin", Pattern(100, 1)}, {"b.bin", Pattern(100, 2)}});
     KxStringW strDir(EngineDir(dir).c_str());
     strDir += KXT("\\");
-    KxStringW strA = strDir, strB = strDir, strNew = strDir;
+    KxStringW strA = strDir, strB = strDir;
     strA += KXT("a.bin");
     strB += KXT("b.bin");
-    strNew += KXT("new.bin");
+    KxSafeTree tree;
+    ASSERT_EQ(SAFE_OK, tree.OpenRoot(strDir, false));
     KxFileEx log;
-    OpenInstallLog(log, strDir);
-    RollbackRecord record;
+    OpenInstallLog(log, tree);
+    RollbackRecord record(tree);
     record.Reserve(3);
-    ASSERT_TRUE(record.SetAside(strA));
-    ASSERT_TRUE(record.SetAside(strB));
+    ASSERT_EQ(SAFE_OK, record.SetAside(0, KxStringW(KXT("a.bin"))));
+    ASSERT_EQ(SAFE_OK, record.SetAside(0, KxStringW(KXT("b.bin"))));
     EXPECT_FALSE(fs::exists(dir / "a.bin"));
+    for (const KXCHAR* pszName : {KXT("a.bin"), KXT("b.bin"), KXT("new.bin")}) {
+        KxFileEx file;
+        ASSERT_EQ(SAFE_OK, record.Create(0, KxStringW(pszName), file));
+    }
     // What stands at a.bin now cannot be deleted: a folder with a file in it.
+    fs::remove(dir / "a.bin");
     WriteBytes(dir / "a.bin" / "inner.bin", {'x'});
-    WriteBytes(dir / "b.bin", {'y'});
-    WriteBytes(dir / "new.bin", {'z'});
-    record.AddCreated(strA);
-    record.AddCreated(strB);
-    record.AddCreated(strNew);
     record.Undo(log);
     log.Close();
 

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <cstdio>
 
 using namespace kxtest;
 
@@ -203,6 +206,21 @@ TEST(Solid, StreamsLieBackToBackBehindTheStub)
     EXPECT_EQ(14u, StreamAt(b, 0));
     EXPECT_EQ(StreamAt(b, 0) + StreamLen(b, 0), StreamAt(b, 1));
     EXPECT_EQ(b.size() - 144 - ReadLayout(b).nZiplen, StreamAt(b, 1) + StreamLen(b, 1));
+}
+
+}  // namespace
+
+namespace {
+
+// The encoder's output depends on the files and the settings only: the
+// Linux kxpack and kxpack.exe (this test under Wine) write these bytes.
+TEST(Solid, SameBytesOnEveryMachine)
+{
+    TempDir tmp;
+    Bytes b = ReadBytes(BuildPackage(tmp, ThreeFiles(), u"KxTest", Bytes(), &kTestSolid));
+    char sz[32];
+    snprintf(sz, sizeof(sz), "%zu %08lx", b.size(), crc32(0, b.data(), uInt(b.size())));
+    EXPECT_EQ(std::string("41135 bfa36b4d"), std::string(sz));
 }
 
 }  // namespace
