@@ -5,6 +5,7 @@
 #include <stdarg.h>
 
 #include "kxlist.h"
+#include "kxstring.h"
 #include "kxtypes.h"
 
 #ifdef _WIN32
@@ -23,6 +24,9 @@ int GetProcessList(KxProcessList& list);
 bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName);
 // The same for a REG_DWORD value.
 bool WriteRegDword(const KXCHAR* subKey, DWORD data, const KXCHAR* valueName);
+// The REG_SZ value valueName of HKEY_LOCAL_MACHINE\subKey, in the view the
+// writes above use; false when the key or value is missing or of another type.
+bool ReadRegString(const KXCHAR* subKey, const KXCHAR* valueName, KxStringW& out);
 #endif
 
 // Trace lines: "YYYY-MM-DD hh:mm:ss:mmm " and the formatted message (cut at

@@ -1,0 +1,11 @@
+#include "installedproduct.h"
+
+#include "registration.h"
+#include "kxsystem.h"
+
+InstalledProduct FindInstalledProduct()
+{
+    KxStringW strLocation;
+    if (!ReadRegString(UninstallKeyPath(), KXT("InstallLocation"), strLocation)) return InstalledProduct();
+    return InstalledProductAt(strLocation);
+}
