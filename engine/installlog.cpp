@@ -7,6 +7,8 @@ int g_nLanguage = 0;
 
 namespace {
 
+IInstallLogMirror* g_pMirror = nullptr;
+
 struct LangRow {
     int nId;
     const KXCHAR* pszText[3];
@@ -60,15 +62,14 @@ const KXCHAR* RegistrationFailedText(RegistrationStep step)
     return kRegistrationFailedTexts[step];
 }
 
-void FormatLogTime(const SYSTEMTIME& st, char* pszOut, int nSize)
+void SetInstallLogMirror(IInstallLogMirror* pMirror)
 {
-    snprintf(pszOut, size_t(nSize), "%04d-%02d-%02d %02d:%02d:%02d:%03d", st.wYear, st.wMonth,
-             st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds);
+    g_pMirror = pMirror;
 }
 
 void WriteLogLine(KxFileEx& log, const char* pszText)
 {
-    if (log.GetHandle() == INVALID_HANDLE_VALUE) return;
+    if (log.GetHandle() == INVALID_HANDLE_VALUE && !g_pMirror) return;
     SYSTEMTIME st;
     GetLocalTime(&st);
     char szTime[32];
@@ -76,11 +77,12 @@ void WriteLogLine(KxFileEx& log, const char* pszText)
     KxStringA strLine(szTime);
     strLine += pszText;
     strLine += "\r\n";
-    log.Write(strLine.GetString(), strLine.GetLength());
+    if (g_pMirror) g_pMirror->OnLogText(strLine);
+    if (log.GetHandle() != INVALID_HANDLE_VALUE) log.Write(strLine.GetString(), strLine.GetLength());
 }
 
 void WriteLogRaw(KxFileEx& log, const char* pszText)
 {
-    if (log.GetHandle() == INVALID_HANDLE_VALUE) return;
-    log.Write(pszText, int(strlen(pszText)));
+    if (g_pMirror) g_pMirror->OnLogText(pszText);
+    if (log.GetHandle() != INVALID_HANDLE_VALUE) log.Write(pszText, int(strlen(pszText)));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kxfile.h"
+#include "kxlogtime.h"
 #include "kxstring.h"
 #include "productfiles.h"
 #include "safefile.h"
@@ -35,8 +36,18 @@ KxStringW LinkRefusedLine(const KxStringW& strPath);
 enum RegistrationStep { STEP_START_MENU, STEP_DESKTOP, STEP_UNINSTALL_KEY };
 const KXCHAR* RegistrationFailedText(RegistrationStep step);
 
-// "%04d-%02d-%02d %02d:%02d:%02d:%03d" of the time, 23 characters.
-void FormatLogTime(const SYSTEMTIME& st, char* pszOut, int nSize);
+// Receives every text the installation log gets, whether or not the log
+// itself could be opened: the log an administrator asked for with /LOG=.
+class IInstallLogMirror {
+public:
+    // The text in the ANSI code page, as the log gets it (line end included).
+    virtual void OnLogText(const char* pszText) = 0;
+
+protected:
+    ~IInstallLogMirror() {}
+};
+// Set once, before a job starts; null: none.
+void SetInstallLogMirror(IInstallLogMirror* pMirror);
 
 // Timestamp, text and CR LF, written with a single write.
 void WriteLogLine(KxFileEx& log, const char* pszText);

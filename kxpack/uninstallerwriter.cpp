@@ -1,5 +1,6 @@
 #include "uninstallerwriter.h"
 
+#include "packversion.h"
 #include "productfiles.h"
 #include "uninstalllist.h"
 
@@ -48,7 +49,9 @@ bool WriteUninstaller(const fs::path& stub, const std::string& titleField, const
         entries.back().strRelativePath = ToKx(f.strRelDir);
         entries.back().strFileName = ToKx(f.strName);
     }
-    std::vector<unsigned char> list = UninstallListBytes(titleField.c_str(), entries);
+    std::u16string strVersion = ProductVersionOf(files);
+    std::vector<unsigned char> list =
+        UninstallListBytes(titleField.c_str(), entries, KxStringW(reinterpret_cast<const KXCHAR*>(strVersion.c_str())));
 
     std::ostream& o = out.Stream();
     o.write(bytes.data(), std::streamsize(bytes.size()));

@@ -1,5 +1,9 @@
 #include "productversion.h"
 
+#include "package.h"
+
+#include <vector>
+
 bool ParseProductVersion(const KxStringW& str, ProductVersion& v)
 {
     const KXCHAR* p = str.GetString();
@@ -22,6 +26,15 @@ KxStringW ReadPackageVersion(KxIniFile& ini)
     ini.GetString(KXT("") PACKAGE_PRODUCT_SECTION, KXT("") PACKAGE_VERSION_KEY, KXT(""), str);
     ProductVersion v;
     return ParseProductVersion(str, v) ? str : KxStringW();
+}
+
+KxStringW ReadPackageVersion(PackageFile& package)
+{
+    std::vector<unsigned char> text;
+    if (ReadManifest(package, text) != MANIFEST_OK) return KxStringW();
+    KxIniFile ini;
+    ini.LoadFromBuffer(text.data(), int(text.size()));
+    return ReadPackageVersion(ini);
 }
 
 VersionOrder ComparePackageVersion(const KxStringW& strPackage, const KxStringW& strInstalled)

@@ -26,6 +26,12 @@ bool ParseProductVersion(const KxStringW& str, ProductVersion& v);
 // value is not a version.
 KxStringW ReadPackageVersion(KxIniFile& ini);
 
+class PackageFile;
+// The version in an installer's package: its manifest read with the
+// installer's checks; empty when it has none or the manifest is damaged
+// (the installation then fails on its own checks).
+KxStringW ReadPackageVersion(PackageFile& package);
+
 enum VersionOrder {
     VERSION_NOT_COMPARED,  // one of the two has no version: nothing is decided by it
     VERSION_LOWER,         // the package is older than what is installed

@@ -3,6 +3,7 @@
 #include "entryname.h"
 #include "kxini.h"
 #include "package.h"
+#include "productversion.h"
 #include "titlefield.h"
 
 #include <string.h>
@@ -49,6 +50,7 @@ UninstallListResult ReadUninstallList(PackageFile& file, UninstallList& list)
         memset(list.szProductName, 0, sizeof(list.szProductName));
         return UNINSTALL_LIST_NO_NAME;
     }
+    list.strVersion = ReadPackageVersion(ini);
     list.entries.swap(entries);
     return UNINSTALL_LIST_OK;
 }

@@ -6,7 +6,8 @@
 // block length, title field, magic UNINSTALL_LIST_MAGIC}; before it the
 // block {inflated length, zlib stream} of a UTF-16LE text in the manifest's
 // form: "[FileCount]" Count=n, then "[FileInfo<i>]" relativepath= and
-// filename= for i from 0 to n - 1. No file records.
+// filename= for i from 0 to n - 1, and the product's version as the package
+// keeps it (productversion.h) when it has one. No file records.
 #pragma once
 
 #include "packagefile.h"
@@ -21,6 +22,7 @@
 struct UninstallList {
     char szProductName[PACKAGE_TITLE_SIZE];  // ANSI, as the installer derives it
     std::vector<PackageEntry> entries;       // only relativepath and filename set
+    KxStringW strVersion;                    // the product's version; empty: none
 };
 
 enum UninstallListResult {
@@ -37,4 +39,5 @@ UninstallListResult ReadUninstallList(PackageFile& file, UninstallList& list);
 
 // The bytes to append behind the uninstaller program. titleField: the
 // title's bytes in the ANSI code page (GBK), at most 127 of them.
-std::vector<unsigned char> UninstallListBytes(const char* titleField, const std::vector<PackageEntry>& entries);
+std::vector<unsigned char> UninstallListBytes(const char* titleField, const std::vector<PackageEntry>& entries,
+                                              const KxStringW& strVersion = KxStringW());

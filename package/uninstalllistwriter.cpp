@@ -3,6 +3,7 @@
 #include "uninstalllist.h"
 
 #include "packagetrailer.h"
+#include "productversion.h"
 
 #include <string.h>
 #include <zlib.h>
@@ -33,7 +34,8 @@ KxStringW Keyed(const char* pszKey, const KxStringW& strValue)
 
 }  // namespace
 
-std::vector<unsigned char> UninstallListBytes(const char* titleField, const std::vector<PackageEntry>& entries)
+std::vector<unsigned char> UninstallListBytes(const char* titleField, const std::vector<PackageEntry>& entries,
+                                              const KxStringW& strVersion)
 {
     std::vector<unsigned char> text = {0xFF, 0xFE};
     AppendLine(text, KxStringW(KXT("[FileCount]")));
@@ -47,6 +49,10 @@ std::vector<unsigned char> UninstallListBytes(const char* titleField, const std:
         AppendLine(text, strSection);
         AppendLine(text, Keyed("relativepath", entries[i].strRelativePath));
         AppendLine(text, Keyed("filename", entries[i].strFileName));
+    }
+    if (!strVersion.IsEmpty()) {
+        AppendLine(text, KxStringW(KXT("[") PACKAGE_PRODUCT_SECTION KXT("]")));
+        AppendLine(text, Keyed(PACKAGE_VERSION_KEY, strVersion));
     }
     uLongf nZip = compressBound(uLong(text.size()));
     std::vector<unsigned char> out;

@@ -9,6 +9,7 @@ enum SwitchForm {
     FORM_FLAG,       // the switch alone, also quoted as a whole: /S, "/S"
     FORM_REST,       // NAME then the rest of the line, or the whole switch quoted: last on the line
     FORM_ARGUMENTS,  // the switch, then one argument for each value it names
+    FORM_VALUE,      // NAME and its value in one argument: NAME"a b", "NAMEa b" or NAMEab
 };
 
 typedef CommandLineError (*ValueCheck)(const KxStringW& strValue);
@@ -19,7 +20,7 @@ struct Value {
 };
 
 struct Switch {
-    const char* pszName;  // lower case
+    const char* pszName;  // compared ignoring case
     unsigned nPrograms;   // CommandLineProgram bits
     SwitchForm form;
     bool CommandLine::*pFlag;  // set when the switch is given; nullptr: none
@@ -28,6 +29,7 @@ struct Switch {
 
 CommandLineError AbsoluteFolder(const KxStringW& str);
 CommandLineError DecimalNumber(const KxStringW& str);
+CommandLineError AbsoluteLog(const KxStringW& str);
 
 const char kSilent[] = "/s";
 
@@ -35,6 +37,9 @@ const char kSilent[] = "/s";
 const Switch kSwitches[] = {
     {kSilent,             CMDLINE_INSTALLER | CMDLINE_UNINSTALLER, FORM_FLAG, &CommandLine::bSilent, {}},
     {"/d=",               CMDLINE_INSTALLER, FORM_REST, nullptr, {{&CommandLine::strDir, AbsoluteFolder}}},
+    {ALLOW_DOWNGRADE_SWITCH, CMDLINE_INSTALLER, FORM_FLAG, &CommandLine::bAllowDowngrade, {}},
+    {LOG_SWITCH,          CMDLINE_INSTALLER | CMDLINE_UNINSTALLER, FORM_VALUE, nullptr,
+                          {{&CommandLine::strLog, AbsoluteLog}}},
     {SELF_REMOVAL_SWITCH, CMDLINE_UNINSTALLER, FORM_ARGUMENTS, &CommandLine::bFinishRemoval,
                           {{&CommandLine::strWaitHandle, DecimalNumber}, {&CommandLine::strUninstaller, nullptr}}},
 };
@@ -49,7 +54,7 @@ KXCHAR Lower(KXCHAR c)
 bool StartsWith(const KXCHAR* p, const char* pszPrefix)
 {
     for (; *pszPrefix; ++p, ++pszPrefix)
-        if (Lower(*p) != KXCHAR(*pszPrefix)) return false;
+        if (Lower(*p) != Lower(KXCHAR(*pszPrefix))) return false;
     return true;
 }
 
@@ -107,6 +112,14 @@ CommandLineError AbsoluteFolder(const KxStringW& str)
     return CheckInstallFolder(str) == FOLDER_OK ? CMDLINE_OK : CMDLINE_RELATIVE_DIR;
 }
 
+// The log's path by the same rule, but for the code page: the log is opened
+// by its wide name, never through the ANSI one.
+CommandLineError AbsoluteLog(const KxStringW& str)
+{
+    FolderRule rule = CheckInstallFolder(str);
+    return rule == FOLDER_OK || rule == FOLDER_NOT_ANSI ? CMDLINE_OK : CMDLINE_RELATIVE_LOG;
+}
+
 CommandLineError DecimalNumber(const KxStringW& str)
 {
     for (int i = 0; i < str.GetLength(); ++i)
@@ -148,6 +161,7 @@ private:
     bool Take(const Switch& row, const KXCHAR* p, const KXCHAR*& pEnd);
     bool TakeRest(const Switch& row, const KXCHAR* p, bool bQuoted, const KXCHAR*& pEnd);
     bool TakeArguments(const Switch& row, const KXCHAR* p, const KXCHAR*& pEnd);
+    void TakeValue(const Switch& row, const KXCHAR* p, const KXCHAR* pEnd);
     void SetValue(const Switch& row, int i, const KxStringW& strValue, const KXCHAR* p, const KXCHAR* pEnd);
     void Refuse(CommandLineError nError, const KXCHAR* p, const KXCHAR* pEnd);
 
@@ -215,6 +229,14 @@ bool Parser::TakeArguments(const Switch& row, const KXCHAR* p, const KXCHAR*& pE
     return true;
 }
 
+void Parser::TakeValue(const Switch& row, const KXCHAR* p, const KXCHAR* pEnd)
+{
+    KxStringW strArg;
+    if (!Unquoted(p, pEnd, strArg)) return Refuse(CMDLINE_UNCLOSED_QUOTE, p, pEnd);
+    int nName = Length(row.pszName);
+    SetValue(row, 0, strArg.Mid(nName, strArg.GetLength() - nName), p, pEnd);
+}
+
 bool Parser::Take(const Switch& row, const KXCHAR* p, const KXCHAR*& pEnd)
 {
     bool bMatched = false;
@@ -227,6 +249,10 @@ bool Parser::Take(const Switch& row, const KXCHAR* p, const KXCHAR*& pEnd)
     case FORM_REST:
         if (StartsWith(p, row.pszName)) return TakeRest(row, p, false, pEnd);
         if (*p == KXT('"') && StartsWith(p + 1, row.pszName)) return TakeRest(row, p, true, pEnd);
+        break;
+    case FORM_VALUE:
+        bMatched = StartsWith(p, row.pszName) || (*p == KXT('"') && StartsWith(p + 1, row.pszName));
+        if (bMatched) TakeValue(row, p, pEnd);
         break;
     }
     if (bMatched && row.pFlag) m_cmd.*row.pFlag = true;

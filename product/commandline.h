@@ -5,6 +5,10 @@
 //                /D=PATH   the installation folder: the rest of the line,
 //                          unquoted (as deployment tools write it, last) or
 //                          the whole switch quoted
+//                /ALLOWDOWNGRADE  installs a package older than the
+//                          product installed (setuptarget.h)
+//   both         /LOG=PATH appends the run's log to the file PATH (absolute):
+//                          one argument, the path or the whole switch quoted
 //   uninstaller  /S        removes without any window
 //                /kxfinish HANDLE PATH   the uninstaller's own copy in the
 //                          temporary folder: wait for the process HANDLE,
@@ -27,14 +31,20 @@ enum CommandLineError {
     CMDLINE_RELATIVE_DIR,   // "/D=" with no plain absolute folder (folderrule.h)
     CMDLINE_UNCLOSED_QUOTE, // a quoted argument without its closing quote
     CMDLINE_MISSING_VALUE,  // a switch without the arguments it needs
+    CMDLINE_RELATIVE_LOG,   // "/LOG=" with no plain absolute path (folderrule.h; any characters)
 };
 
 // The switch of the uninstaller's copy, as the uninstaller writes it.
 #define SELF_REMOVAL_SWITCH "/kxfinish"
+// The administrator's switches, as the README and the messages name them.
+#define ALLOW_DOWNGRADE_SWITCH "/ALLOWDOWNGRADE"
+#define LOG_SWITCH "/LOG="
 
 struct CommandLine {
     bool bSilent = false;
     KxStringW strDir;  // empty: the default folder
+    bool bAllowDowngrade = false;
+    KxStringW strLog;  // the administrator's log; empty: none
     bool bFinishRemoval = false;
     KxStringW strWaitHandle;   // the handle's number, decimal digits only
     KxStringW strUninstaller;  // the file the copy deletes

@@ -13,4 +13,5 @@ enum KxExitCode {
     KX_EXIT_NO_WINDOW = 61005,        // the dialog could not be shown
     KX_EXIT_REFUSED = 61006,          // uninstaller: its list or its folder refused, nothing removed
     KX_EXIT_PARTLY_REMOVED = 61007,   // uninstaller: something could not be removed
+    KX_EXIT_DOWNGRADE = 61008,        // the package is older than the product installed: nothing installed
 };

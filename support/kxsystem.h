@@ -5,6 +5,7 @@
 #include <stdarg.h>
 
 #include "kxlist.h"
+#include "kxstring.h"
 #include "kxtypes.h"
 
 #ifdef _WIN32
@@ -24,6 +25,9 @@ int GetProcessList(KxProcessList& list);
 bool WriteRegString(const KXCHAR* subKey, const KXCHAR* data, const KXCHAR* valueName, REGSAM view = 0);
 // The same for a REG_DWORD value.
 bool WriteRegDword(const KXCHAR* subKey, DWORD data, const KXCHAR* valueName, REGSAM view = 0);
+// The REG_SZ value valueName of HKEY_LOCAL_MACHINE\subKey in the view;
+// false when the key or value is missing or of another type.
+bool ReadRegString(const KXCHAR* subKey, const KXCHAR* valueName, KxStringW& out, REGSAM view = 0);
 #endif
 
 // Trace lines: "YYYY-MM-DD hh:mm:ss:mmm " and the formatted message (cut at

@@ -3,6 +3,7 @@
 // it sits in, and the product's shortcuts and uninstall entry.
 //   (no arguments)  asks once, removes, says what was removed or what stayed
 //   /S              the same without any window
+//   /LOG=PATH       appends the run's log to PATH
 #include "commandline.h"
 #include "kxdllsearch.h"
 #include "kxexitcode.h"
@@ -19,15 +20,21 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
     // rights: that folder is no place to take DLLs from.
     KxRestrictDllSearch();
     CommandLine cmd = ParseCommandLine(GetCommandLineW(), CMDLINE_UNINSTALLER, KxModulePath());
-    if (cmd.nError != CMDLINE_OK) {
+    // A log that cannot be written refuses the run before anything is done.
+    KxAdminLog log;
+    if (cmd.nError != CMDLINE_OK || (!cmd.strLog.IsEmpty() && !log.Open(cmd.strLog))) {
         if (!cmd.bSilent)
-            MessageBoxW(nullptr, L"无法识别的参数。用法：Uninstall.exe [/S]\n/S：不显示任何窗口，直接卸载。", L"卸载",
-                        MB_OK | MB_ICONERROR);
+            MessageBoxW(nullptr,
+                        L"无法识别的参数，或日志文件无法写入。用法：Uninstall.exe [/S] [" LOG_SWITCH L"日志文件]\n"
+                        L"/S：不显示任何窗口，直接卸载。\n" LOG_SWITCH L"：把卸载过程追加记录到这个文件（完整路径）。",
+                        L"卸载", MB_OK | MB_ICONERROR);
         return KX_EXIT_BAD_ARGUMENTS;
     }
     if (cmd.bFinishRemoval) {
         HANDLE hWaitFor = reinterpret_cast<HANDLE>(ULONG_PTR(wcstoul(cmd.strWaitHandle, nullptr, 10)));
         return FinishSelfRemoval(hWaitFor, cmd.strUninstaller);
     }
-    return RunUninstall(cmd.bSilent);
+    int nExit = RunUninstall(cmd.bSilent, log);
+    log.End(nExit);
+    return nExit;
 }

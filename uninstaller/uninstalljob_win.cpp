@@ -18,7 +18,7 @@ const size_t kShownItems = 8;
 
 class Job {
 public:
-    explicit Job(bool bSilent) : m_bSilent(bSilent) {}
+    Job(bool bSilent, KxAdminLog& log) : m_bSilent(bSilent), m_log(log) {}
     int Run();
 
 private:
@@ -29,6 +29,7 @@ private:
     KxStringW Product(const WCHAR* pszFormat) const;
 
     bool m_bSilent;
+    KxAdminLog& m_log;
     KxStringW m_strSelf, m_strFolder, m_strSelfName, m_strProduct;
     Outcome m_outcome;
 };
@@ -118,7 +119,10 @@ int Job::Run()
     m_strSelf = KxModulePath();
     int nName = m_strSelf.GetLength();
     while (nName > 0 && m_strSelf.GetAt(nName - 1) != L'\\') --nName;
-    if (nName == 0) return KX_EXIT_REFUSED;
+    if (nName == 0) {
+        m_log.Start(L"kxuninstall", GetCommandLineW(), nullptr);
+        return KX_EXIT_REFUSED;
+    }
     m_strFolder = m_strSelf.Left(nName);
     m_strSelfName = m_strSelf.Mid(nName, m_strSelf.GetLength() - nName);
 
@@ -128,6 +132,7 @@ int Job::Run()
     UninstallListResult result = file.Open(m_strSelf) ? PlanFromList(file, m_strSelfName, list, plan)
                                                    : UNINSTALL_LIST_MISSING;
     file.Close();
+    m_log.Start(L"kxuninstall", GetCommandLineW(), list.strVersion);
     if (result != UNINSTALL_LIST_OK) {
         Tell(KxStringW(L"这个卸载程序所带的文件清单无法使用（缺失、已损坏，或含有指向本文件夹以外的路径），"
                        L"所以没有删除任何内容。"),
@@ -158,6 +163,13 @@ int Job::Run()
     }
     RemoveRegisteredItems(m_strFolder, m_strProduct, m_outcome);
     if (FolderHoldsOthers(m_strFolder, m_strSelfName)) m_outcome.bUserFilesKept = true;
+    for (const auto& item : m_outcome.failed) {
+        KxStringW strLine(L"kept: ");
+        strLine += item.strPath;
+        strLine += L": ";
+        strLine += ReasonText(item.reason);
+        m_log.Line(strLine);
+    }
     Tell(Summary(), m_outcome.failed.empty() ? MB_ICONINFORMATION : MB_ICONWARNING);
     HandOffSelfRemoval(m_strSelf);
     return m_outcome.failed.empty() ? KX_EXIT_SUCCESS : KX_EXIT_PARTLY_REMOVED;
@@ -165,8 +177,8 @@ int Job::Run()
 
 }  // namespace
 
-int RunUninstall(bool bSilent)
+int RunUninstall(bool bSilent, KxAdminLog& log)
 {
-    Job job(bSilent);
+    Job job(bSilent, log);
     return job.Run();
 }

@@ -26,6 +26,8 @@ KEY_GREY = (157, 157, 157)
 
 
 class Case:
+    pack_options = ()  # kxpack build's options besides title and output
+
     def __init__(self, name, builddir):
         self.name = name
         self.session = kxe2e.Session(builddir)
@@ -37,9 +39,12 @@ class Case:
         """Before the case: a failed run keeps its folder for reading; the next one starts without it."""
         shutil.rmtree(self.session.unix_path(self.folder), ignore_errors=True)
 
+    def copy_product(self, big_bytes=0):
+        return kxe2e.product_copy(self.session.builddir, os.path.join(self.work, "product"), big_bytes)
+
     def installer(self, title, big_bytes=0):
-        product = kxe2e.product_copy(self.session.builddir, os.path.join(self.work, "product"), big_bytes)
-        return self.session.pack(title, product, os.path.join(self.work, "setup.exe")), product
+        product = self.copy_product(big_bytes)
+        return self.session.pack(title, product, os.path.join(self.work, "setup.exe"), *self.pack_options), product
 
     def clean_up(self):
         """After a pass: the packages and the installed copy are large."""

@@ -210,11 +210,12 @@ def read_manifest(path):
 
 def case_winget(c):
     switches, responses = read_manifest(MANIFEST)
-    check(switches == {"Silent": "/S", "SilentWithProgress": "/S", "InstallLocation": "/D=<INSTALLPATH>"},
+    check(switches == {"Silent": "/S", "SilentWithProgress": "/S", "Log": '/LOG="<LOGPATH>"',
+                       "InstallLocation": "/D=<INSTALLPATH>"},
           "manifest switches %r" % switches)
     wanted = {EXIT_CANCELLED: "cancelledByUser", EXIT_PRODUCT_RUNNING: "packageInUse",
               EXIT_BAD_ARGUMENTS: "invalidParameter", 61004: "installInProgress", 60105: "diskFull",
-              60002: "fileInUse"}
+              60002: "fileInUse", 61008: "downgrade"}
     for code, response in wanted.items():
         check(responses.get(code) == response, "manifest maps %d to %r" % (code, responses.get(code)))
     check(0 not in responses, "the manifest maps success")
@@ -222,16 +223,23 @@ def case_winget(c):
     product_name = "清单产品"
     installer, product = c.installer(product_name + ";1.0")
 
-    def run(path):
-        args = switches["Silent"] + " " + switches["InstallLocation"].replace("<INSTALLPATH>", path)
+    def run(path, log=None):
+        args = switches["Silent"] + " "
+        if log:
+            args += switches["Log"].replace("<LOGPATH>", log) + " "
+        args += switches["InstallLocation"].replace("<INSTALLPATH>", path)
         return c.exit_code(c.line(installer, args))
 
     seen = {}
     folder = c.folder.rstrip("\\")
-    # Success: 0, no response needed.
-    code = run(folder)
+    # Success: 0, no response needed; the log where winget asks for it.
+    log = "C:\\kxe2e\\%s\\winget log.txt" % c.name
+    os.makedirs(c.session.unix_path("C:\\kxe2e\\%s\\" % c.name), exist_ok=True)
+    code = run(folder, log)
     check(code == 0, "install with the manifest's switches: exit %d" % code)
     check_installed(c, product_name, product, c.folder)
+    with open(c.session.unix_path(log), "rb") as f:
+        check(f.read().decode("utf-8").endswith("exit code: 0\r\n"), "the log does not end with the exit code")
     # packageInUse: the product runs.
     blocker = c.start_blocker()
     seen["scrvelmo.exe running"] = run(folder)

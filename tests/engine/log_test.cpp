@@ -74,6 +74,42 @@ TEST(Log, LogThatCannotBeOpenedIsSkipped)
     EXPECT_TRUE(ReadBytes(tmp / "out" / "a") == files["a"]);
 }
 
+// The administrator's log gets every text the installation log gets, in
+// order, the raw line and the rollback's lines included; and it gets them
+// when the installation log itself cannot be opened.
+TEST(Log, MirrorGetsEveryText)
+{
+    struct Mirror final : IInstallLogMirror {
+        std::string strText;
+        void OnLogText(const char* pszText) override { strText += pszText; }
+    };
+    TempDir tmp;
+    fs::path pkg = BuildPackage(tmp, ThreeFiles());
+    Bytes good = ReadBytes(pkg), bad = good;
+    PutU16At(bad, ChunkOffset(bad, 3, 1) + 2, 0);
+    Bytes noManifest = good;
+    ReplaceManifest(noManifest, u"[FileCount]\r\nCount=1\r\n", 1);
+    for (const Bytes* package : {&good, &bad, &noManifest}) {
+        WriteBytes(pkg, *package);
+        Mirror mirror;
+        SetInstallLogMirror(&mirror);
+        RunInstall(pkg, tmp / "out");
+        SetInstallLogMirror(nullptr);
+        fs::path log = tmp / "out" / "installlog.txt";
+        Bytes logged = ReadBytes(log);
+        EXPECT_EQ(std::string(logged.begin(), logged.end()), mirror.strText);
+        EXPECT_NE(std::string::npos, mirror.strText.find("Start Uncompress\r\n"));
+        fs::remove(log);
+    }
+
+    fs::create_directories(tmp / "blocked" / "installlog.txt");
+    Mirror mirror;
+    SetInstallLogMirror(&mirror);
+    RunInstall(BuildPackage(tmp, {{"a", Pattern(5, 1)}}), tmp / "blocked");
+    SetInstallLogMirror(nullptr);
+    EXPECT_NE(std::string::npos, mirror.strText.find("Start Uncompress\r\n"));
+}
+
 TEST(MessageTable, RowsOfTheInstaller)
 {
     struct {

@@ -3,7 +3,9 @@
 // held open without write sharing. check-shortcuts then reads the shortcut
 // files with lnkinfo.
 #include "enginetest.h"
+#include "installedproduct.h"
 #include "installlog.h"
+#include "kxsystem.h"
 #include "registration.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,45 @@ TEST(RegistrationWine, FailedStepIsLoggedAndFilesStay)
         std::string line(KxStringA(RegistrationFailedText(step)));
         EXPECT_EQ(step == STEP_DESKTOP ? 1 : 0, std::count(log.begin(), log.end(), line)) << int(step);
     }
+}
+
+// The product an upgrade finds: the entry's InstallLocation, when that folder
+// passes the folder rule and holds scrvelmo.exe, with that program's version.
+TEST(RegistrationWine, InstalledProductFoundThroughItsEntry)
+{
+    TempDir tmp;
+    std::u16string strTitle = std::u16string(kProduct) + u";1.0";
+    fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", PeWithVersion(false, 2u << 16, 5)}, {"Uninstall.exe", Pattern(50, 2)}},
+                                strTitle);
+    const std::u16string dir = u"C:\\kxreg-test\\已装 产品";
+    ASSERT_EQ(INSTALL_COMPLETED, RunInstall(pkg, fs::path(dir)).Final().nCode);
+    InstalledProduct found = FindInstalledProduct();
+    EXPECT_EQ(dir + u"\\", U16(found.strFolder.GetString()));
+    EXPECT_EQ(u"2.0.0.5", U16(found.strVersion.GetString()));
+
+    KxStringW strKey = UninstallKeyPath();
+    const struct {
+        const char* pszWhat;
+        const char16_t* pszLocation;
+    } refused[] = {
+        {"relative", u"kxreg-test\\已装 产品\\"},
+        {"a step up", u"C:\\kxreg-test\\x\\..\\已装 产品\\"},
+        {"a device path", u"\\\\?\\C:\\kxreg-test\\已装 产品\\"},
+        {"empty", u""},
+    };
+    for (const auto& r : refused) {
+        ASSERT_TRUE(WriteRegString(strKey, reinterpret_cast<const wchar_t*>(r.pszLocation), L"InstallLocation"));
+        EXPECT_TRUE(FindInstalledProduct().strFolder.IsEmpty()) << r.pszWhat;
+    }
+    // Without its main program the folder is no installed product.
+    ASSERT_TRUE(WriteRegString(strKey, reinterpret_cast<const wchar_t*>((dir + u"\\").c_str()), L"InstallLocation"));
+    ASSERT_FALSE(FindInstalledProduct().strFolder.IsEmpty());
+    fs::remove(fs::path(dir) / "scrvelmo.exe");
+    EXPECT_TRUE(FindInstalledProduct().strFolder.IsEmpty());
+    fs::remove_all(fs::path(dir));
+    // The entry names a version the other cases' programs do not have.
+    std::u16string key = kUninstall + std::u16string(kProduct);
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), KEY_WOW64_64KEY, 0);
 }
 
 TEST(RegistrationWine, TargetHeldOpenWithoutWriteSharingGives60002)

@@ -1,6 +1,7 @@
 // The product's version in the manifest, and the order of two versions that
 // tells an upgrade, a repair and a downgrade.
 #include "enginetest.h"
+#include "packagefile.h"
 #include "productversion.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,31 @@ TEST(ProductVersion, KeptInASectionOfItsOwn)
     EXPECT_EQ(u"", VersionOfManifest(entries)) << "a package kxpack built before versions were kept";
     EXPECT_EQ(u"", VersionOfManifest(entries + u"[Product]\r\nVersion=1.2.3\r\n")) << "not a version";
     EXPECT_EQ(u"", VersionOfManifest(entries + u"[FileInfo0]\r\nVersion=1.2.3.4\r\n")) << "another section";
+}
+
+// The installer reads the version of the package behind it before anything
+// shows; a package without one, or no package at all, gives none.
+TEST(ProductVersion, ReadFromTheInstallersPackage)
+{
+    TempDir tmp;
+    const struct {
+        const char* pszWhat;
+        FileSet files;
+        std::u16string strVersion;
+    } cases[] = {
+        {"a versioned program", {{"scrvelmo.exe", PeWithVersion(false, 3u << 16 | 1, 7)}}, u"3.1.0.7"},
+        {"a program without a version", {{"scrvelmo.exe", PeStub(false)}}, u""},
+        {"no program", {{"readme.txt", Pattern(10, 1)}}, u""},
+    };
+    auto read = [](const fs::path& p) {
+        std::u16string path = p.u16string();
+        PackageFile package;
+        EXPECT_TRUE(package.Open(reinterpret_cast<const KXCHAR*>(path.c_str())));
+        return U16(ReadPackageVersion(package).GetString());
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.strVersion, read(BuildPackage(tmp, c.files))) << c.pszWhat;
+    WriteBytes(tmp / "plain.exe", PeStub(false));
+    EXPECT_EQ(u"", read(tmp / "plain.exe"));
 }
 
 }  // namespace

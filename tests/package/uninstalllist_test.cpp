@@ -83,6 +83,22 @@ TEST(UninstallList, RoundTripUnsignedAndSigned)
     }
 }
 
+// The product's version travels with the list, for the uninstaller's /LOG=;
+// a list without one (or from before versions were kept) reads as none.
+TEST(UninstallList, ProductVersionRoundTrip)
+{
+    const char16_t* const versions[] = {u"2.0.0.0", u""};
+    for (const char16_t* pszVersion : versions) {
+        TempDir tmp;
+        std::vector<unsigned char> b =
+            UninstallListBytes("Sample", Product(), KxStringW(reinterpret_cast<const KXCHAR*>(pszVersion)));
+        UninstallList list;
+        ASSERT_EQ(UNINSTALL_LIST_OK, Read(Program(tmp, Bytes(b.begin(), b.end()), false), list));
+        EXPECT_EQ(std::u16string(pszVersion), U16(list.strVersion));
+        EXPECT_EQ(Product().size(), list.entries.size());
+    }
+}
+
 TEST(UninstallList, AnEmptyListIsAList)
 {
     TempDir tmp;

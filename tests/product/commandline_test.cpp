@@ -118,6 +118,48 @@ TEST(CommandLine, TableOfLines)
     }
 }
 
+// The administrator's switches: /LOG= in both programs, its path bare, quoted
+// or in a quoted switch, anywhere before /D=; /ALLOWDOWNGRADE in the installer.
+TEST(CommandLine, LogAndDowngradeSwitches)
+{
+    const struct {
+        CommandLineProgram program;
+        const KXCHAR* pszLine;
+        const char* pszLog;
+        bool bAllowDowngrade;
+        const char* pszDir;
+        CommandLineError nError;
+    } cases[] = {
+        {I, KXT("setup.exe /S /LOG=C:\\logs\\a.txt"), "C:\\logs\\a.txt", false, "", CMDLINE_OK},
+        {I, KXT("setup.exe /S /log=\"C:\\my logs\\a.txt\" /D=C:\\x y"), "C:\\my logs\\a.txt", false, "C:\\x y", CMDLINE_OK},
+        {I, KXT("setup.exe \"/LOG=C:\\my logs\\a.txt\" /S"), "C:\\my logs\\a.txt", false, "", CMDLINE_OK},
+        {I, KXT("setup.exe /LOG=\\\\server\\share\\a.txt"), "\\\\server\\share\\a.txt", false, "", CMDLINE_OK},
+        {U, KXT("Uninstall.exe /S /LOG=C:\\logs\\u.txt"), "C:\\logs\\u.txt", false, "", CMDLINE_OK},
+        {I, KXT("setup.exe /S /ALLOWDOWNGRADE"), "", true, "", CMDLINE_OK},
+        {I, KXT("setup.exe /allowDowngrade /S \"/D=C:\\x\""), "", true, "C:\\x", CMDLINE_OK},
+        {I, KXT("setup.exe \"/ALLOWDOWNGRADE\""), "", true, "", CMDLINE_OK},
+        // After /D= it is part of the folder, which then is no plain folder.
+        {I, KXT("setup.exe /D=C:\\x /LOG=C:\\a.txt"), "", false, "", CMDLINE_RELATIVE_DIR},
+        // Refused: a relative or empty path, an open quote, the other program's switch.
+        {I, KXT("setup.exe /S /LOG=a.txt"), "", false, "", CMDLINE_RELATIVE_LOG},
+        {I, KXT("setup.exe /S /LOG="), "", false, "", CMDLINE_RELATIVE_LOG},
+        {U, KXT("Uninstall.exe /S /LOG=\"\""), "", false, "", CMDLINE_RELATIVE_LOG},
+        {I, KXT("setup.exe /S /LOG=\"C:\\a b.txt"), "", false, "", CMDLINE_UNCLOSED_QUOTE},
+        {U, KXT("Uninstall.exe /S /ALLOWDOWNGRADE"), "", false, "", CMDLINE_UNKNOWN},
+        {I, KXT("setup.exe /S /ALLOWDOWNGRADES"), "", false, "", CMDLINE_UNKNOWN},
+        {I, KXT("setup.exe /S /LOG"), "", false, "", CMDLINE_UNKNOWN},
+    };
+    for (const auto& c : cases) {
+        CommandLine cmd = ParseCommandLine(c.pszLine, c.program, nullptr);
+        KxStringA strLine(c.pszLine);
+        EXPECT_EQ(c.nError, cmd.nError) << strLine.GetString();
+        if (c.nError != CMDLINE_OK) continue;
+        EXPECT_STREQ(c.pszLog, KxStringA(cmd.strLog.GetString()).GetString()) << strLine.GetString();
+        EXPECT_EQ(c.bAllowDowngrade, cmd.bAllowDowngrade) << strLine.GetString();
+        EXPECT_STREQ(c.pszDir, KxStringA(cmd.strDir.GetString()).GetString()) << strLine.GetString();
+    }
+}
+
 // The message names what was refused, so that a typing error can be found.
 TEST(CommandLine, RefusalNamesTheArgument)
 {
