@@ -117,11 +117,9 @@ def installer_pid(proc):
     return children[0]
 
 
-def case_killed_midway(c):
-    v1, _ = version(c, "1.0")
-    v2, p2 = version(c, "2.0", big_bytes=40 << 20, changed=b"version 2\r\n")
-    install_in_dialog(c, v1)
-    s = c.start_ready(v2)
+def kill_while_installing(c, package):
+    # The dialog of package, killed a second into writing over the product.
+    s = c.start_ready(package)
     proc = c.session.started[-1]
     c.press_install(s)
     c.wait_installing()
@@ -131,6 +129,13 @@ def case_killed_midway(c):
     proc.wait(timeout=30)
     wait_gone_or_fail(c.session, DIALOG, 30)
     c.session.settle()
+
+
+def case_killed_midway(c):
+    v1, _ = version(c, "1.0")
+    v2, p2 = version(c, "2.0", big_bytes=40 << 20, changed=b"version 2\r\n")
+    install_in_dialog(c, v1)
+    kill_while_installing(c, v2)
     install_in_dialog(c, v2)
     check_installed(p2, c.session.unix_path(c.folder))
     e2e_cases.check_registration(c.session, PRODUCT, c.folder)
@@ -142,16 +147,7 @@ def case_killed_uninstalled(c):
     # the files, so D goes whole: the user added nothing.
     v1, _ = version(c, "1.0", big_bytes=40 << 20)
     install_in_dialog(c, v1)
-    s = c.start_ready(v1)
-    proc = c.session.started[-1]
-    c.press_install(s)
-    c.wait_installing()
-    time.sleep(1.0)
-    c.still_installing("the kill")
-    os.kill(installer_pid(proc), signal.SIGKILL)
-    proc.wait(timeout=30)
-    wait_gone_or_fail(c.session, DIALOG, 30)
-    c.session.settle()
+    kill_while_installing(c, v1)
     target = c.session.unix_path(c.folder)
     kept = [n for n in os.listdir(target) if ".~kxkept" in n]
     check(kept, "the killed run left no kept copy: %r" % sorted(os.listdir(target)))
