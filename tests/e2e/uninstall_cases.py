@@ -87,11 +87,15 @@ class UninstallCase(e2e_cases.Case):
 
     def wait_self_removed(self, folder=None):
         """The uninstaller's copy deletes the uninstaller after it ended."""
-        path = self.session.unix_path((folder or self.folder) + "Uninstall.exe")
+        target = self.session.unix_path(folder or self.folder)
+        path = os.path.join(target, "Uninstall.exe")
         deadline = time.time() + 60
         while os.path.exists(path) and time.time() < deadline:
             time.sleep(0.2)
         check(not os.path.exists(path), "the uninstaller is still there")
+        # Then it removes the folder, when that is left empty.
+        while os.path.isdir(target) and not os.listdir(target) and time.time() < deadline:
+            time.sleep(0.2)
 
     def add_user_files(self):
         write_files(self.session.unix_path(self.folder), USER_FILES)

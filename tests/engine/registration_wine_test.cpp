@@ -20,6 +20,9 @@ using namespace kxtest;
 namespace {
 
 const char16_t kProduct[] = u"KxTest产品";
+// The cases after the replaced installation install a product of their own:
+// check-shortcuts reads the shortcuts that installation left.
+const char16_t kOtherProduct[] = u"KxTest其他";
 
 // The uninstall entries as the machine's 64-bit view names them: on 64-bit
 // Windows a 32-bit installer's keys under Software land in Wow6432Node.
@@ -133,13 +136,13 @@ TEST(RegistrationWine, NoProductNameWritesNoKeyAndNoShortcut)
 // the user, the files stay installed, and the log names that step alone.
 TEST(RegistrationWine, FailedStepIsLoggedAndFilesStay)
 {
-    std::u16string link = Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\" + kProduct + u".lnk";
+    std::u16string link = Special(CSIDL_COMMON_DESKTOPDIRECTORY) + u"\\" + kOtherProduct + u".lnk";
     const wchar_t* pszLink = reinterpret_cast<const wchar_t*>(link.c_str());
     DeleteFileW(pszLink);
     ASSERT_TRUE(CreateDirectoryW(pszLink, nullptr));
     TempDir tmp;
     fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", Pattern(100, 1)}, {"Uninstall.exe", Pattern(50, 2)}},
-                                std::u16string(kProduct) + u";1.0");
+                                std::u16string(kOtherProduct) + u";1.0");
     RunResult r = RunInstall(pkg, tmp / "out");
     RemoveDirectoryW(pszLink);
     EXPECT_EQ(INSTALL_COMPLETED, r.Final().nCode);
@@ -156,7 +159,7 @@ TEST(RegistrationWine, FailedStepIsLoggedAndFilesStay)
 TEST(RegistrationWine, InstalledProductFoundThroughItsEntry)
 {
     TempDir tmp;
-    std::u16string strTitle = std::u16string(kProduct) + u";1.0";
+    std::u16string strTitle = std::u16string(kOtherProduct) + u";1.0";
     fs::path pkg = BuildPackage(tmp, {{"scrvelmo.exe", PeWithVersion(false, 2u << 16, 5)}, {"Uninstall.exe", Pattern(50, 2)}},
                                 strTitle);
     const std::u16string dir = u"C:\\kxreg-test\\已装 产品";
@@ -186,7 +189,7 @@ TEST(RegistrationWine, InstalledProductFoundThroughItsEntry)
     EXPECT_TRUE(FindInstalledProduct().strFolder.IsEmpty());
     fs::remove_all(fs::path(dir));
     // The entry names a version the other cases' programs do not have.
-    std::u16string key = kUninstall + std::u16string(kProduct);
+    std::u16string key = kUninstall + std::u16string(kOtherProduct);
     RegDeleteKeyExW(HKEY_LOCAL_MACHINE, reinterpret_cast<const wchar_t*>(key.c_str()), KEY_WOW64_64KEY, 0);
 }
 
