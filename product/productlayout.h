@@ -9,8 +9,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// The uninstall key's registry view: the 32-bit one the installer writes.
-#define KX_UNINSTALL_KEY_VIEW KEY_WOW64_32KEY
+// The uninstall key's registry view: the program's own, which the installer
+// and its uninstaller share (the 32-bit view, Wow6432Node on 64-bit Windows,
+// for the shipped PE32 programs; the 64-bit one for their PE32+ twins).
+#define KX_UNINSTALL_KEY_VIEW 0
 #endif
 
 // Whether looking up a shell folder may create it: the installer may, the
